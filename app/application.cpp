@@ -1,0 +1,25 @@
+#include "application.h"
+
+#include <assets/assets.h>
+#include <intro/form1.h>
+#include <scene/form2.h>
+
+namespace quib {
+
+forms::AppDescription application()
+{
+    return {
+        .title = kTitle,
+        .exeName = QStringLiteral("doreruda"),
+        .projectName = QStringLiteral("Project1"),
+        .version = QStringLiteral("1.0.0.0"),
+        .icon = assets::kIcon,
+        .windows = {intro::form1(), scene::form2()},
+        .startup = QStringLiteral("Form1"),
+        // Once the intro window has handed over it is hidden for good: closing the scene window
+        // before the win leaves nothing to show, so the game ends there as well.
+        .endWhenNoneShown = true,
+    };
+}
+
+} // namespace quib

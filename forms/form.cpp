@@ -1,0 +1,226 @@
+#include "form.h"
+
+#include "program.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
+#include <set>
+
+namespace forms {
+
+namespace {
+
+// Lets only the left button choose in a popup; other buttons outside it still dismiss it.
+class LeftButtonOnly : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            auto *menu = static_cast<QWidget *>(watched);
+            return mouse->button() != Qt::LeftButton && menu->rect().contains(mouse->position().toPoint());
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+Form::Form(Program &program, const WindowType &type)
+    : program_(program), name_(type.definition.name), surface_(new Surface(*this, type.definition))
+{
+    const FormDef &def = type.definition;
+    setObjectName(def.name);
+    setWindowTitle(def.caption);
+    setGeometry(pixels(def.clientArea.a), pixels(def.clientArea.b), pixels(def.clientArea.c),
+                pixels(def.clientArea.d));
+    surface_->setGeometry(rect());
+    build(def);
+    bind(type.handlers);
+}
+
+Form::~Form() = default;
+
+void Form::build(const FormDef &def)
+{
+    std::set<QString> names;
+    auto claim = [&](const QString &name) {
+        if (!names.insert(name).second)
+            qFatal("Form %s: the name %s is declared twice", qPrintable(name_), qPrintable(name));
+    };
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const ElementDef &element : def.elements) {
+        claim(element.name);
+        switch (element.kind) {
+        case Kind::Image:
+            surface_->add(std::make_unique<Image>(*surface_, element));
+            break;
+        case Kind::Line:
+            surface_->add(std::make_unique<Line>(*surface_, element));
+            break;
+        case Kind::CommandButton: {
+            auto *button = new CommandButton(this, element);
+            connect(button, &QPushButton::clicked, this,
+                    [this, button] { program_.dispatch(button->handler, *this); });
+            buttons_[element.name] = button;
+            tabOrder.emplace_back(element.tabIndex, button);
+            break;
+        }
+        case Kind::TextBox: {
+            auto *box = new TextBox(this, element);
+            textBoxes_[element.name] = box;
+            tabOrder.emplace_back(element.tabIndex, box);
+            break;
+        }
+        case Kind::Timer:
+            timers_[element.name] = std::make_unique<Timer>(*this, element);
+            break;
+        case Kind::Menu: {
+            auto menu = std::make_unique<Menu>(this, element);
+            for (MenuItem &item : menu->items()) {
+                claim(item.name());
+                menuItems_[item.name()] = &item;
+            }
+            menus_[element.name] = std::move(menu);
+            break;
+        }
+        }
+    }
+    std::stable_sort(tabOrder.begin(), tabOrder.end(),
+                     [](const auto &l, const auto &r) { return l.first < r.first; });
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    if (!tabOrder.empty())
+        tabOrder.front().second->setFocus();
+}
+
+void Form::bind(const std::vector<Handler> &handlers)
+{
+    auto once = [this](auto &slot, auto handler, const QString &element) {
+        if (slot)
+            qFatal("Form %s: %s has two handlers for one event", qPrintable(name_), qPrintable(element));
+        slot = handler;
+    };
+    for (const Handler &h : handlers) {
+        switch (h.event) {
+        case Event::Click:
+            if (auto it = buttons_.find(h.element); it != buttons_.end())
+                once(it->second->handler, h.plain, h.element);
+            else
+                once(menuItem(h.element).handler, h.plain, h.element);
+            break;
+        case Event::MouseDown:
+            once(image(h.element).mouseDown, h.mouseDown, h.element);
+            break;
+        case Event::Timer:
+            once(timer(h.element).handler, h.plain, h.element);
+            break;
+        }
+    }
+}
+
+void Form::missing(const char *kind, const QString &name) const
+{
+    qFatal("Form %s has no %s named %s", qPrintable(name_), kind, qPrintable(name));
+}
+
+Image &Form::image(const QString &name) const
+{
+    Graphic *graphic = surface_->find(name);
+    if (!graphic || graphic->kind() != Kind::Image)
+        missing("image", name);
+    return static_cast<Image &>(*graphic);
+}
+
+Line &Form::line(const QString &name) const
+{
+    Graphic *graphic = surface_->find(name);
+    if (!graphic || graphic->kind() != Kind::Line)
+        missing("line", name);
+    return static_cast<Line &>(*graphic);
+}
+
+Timer &Form::timer(const QString &name) const
+{
+    auto it = timers_.find(name);
+    if (it == timers_.end())
+        missing("timer", name);
+    return *it->second;
+}
+
+MenuItem &Form::menuItem(const QString &name) const
+{
+    auto it = menuItems_.find(name);
+    if (it == menuItems_.end())
+        missing("menu item", name);
+    return *it->second;
+}
+
+Menu &Form::menu(const QString &name) const
+{
+    auto it = menus_.find(name);
+    if (it == menus_.end())
+        missing("menu", name);
+    return *it->second;
+}
+
+CommandButton &Form::commandButton(const QString &name) const
+{
+    auto it = buttons_.find(name);
+    if (it == buttons_.end())
+        missing("command button", name);
+    return *it->second;
+}
+
+TextBox &Form::textBox(const QString &name) const
+{
+    auto it = textBoxes_.find(name);
+    if (it == textBoxes_.end())
+        missing("text box", name);
+    return *it->second;
+}
+
+void Form::popupMenu(const QString &menuName)
+{
+    Menu &chosenMenu = menu(menuName);
+    const auto &items = chosenMenu.items();
+    if (program_.hasEnded() || std::none_of(items.begin(), items.end(), [](auto &i) { return i.isVisible(); }))
+        return;
+    LeftButtonOnly leftOnly;
+    chosenMenu.popup()->installEventFilter(&leftOnly);
+    QAction *chosen = chosenMenu.popup()->exec(QCursor::pos());
+    chosenMenu.popup()->removeEventFilter(&leftOnly);
+    for (const MenuItem &item : items)
+        if (chosen && item.action() == chosen)
+            program_.dispatch(item.handler, *this);
+}
+
+void Form::stopTimers()
+{
+    for (auto &[name, timer] : timers_)
+        timer->setEnabled(false);
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (!program_.hasEnded())
+        program_.unload(*this);
+}
+
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The layout stays put: a larger window shows more white, a smaller one cuts off the right and bottom.
+    surface_->setGeometry(rect());
+}
+
+} // namespace forms

@@ -1,0 +1,111 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+namespace forms {
+
+Program::Program(AppDescription description) : description_(std::move(description))
+{
+    QCoreApplication::setApplicationName(description_.title);
+    QCoreApplication::setApplicationVersion(description_.version);
+    // Windows end the program through unload(), which knows about hidden but loaded windows.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // One look on every desktop, whatever theme the platform offers.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!description_.icon.isEmpty())
+        QApplication::setWindowIcon(QIcon(description_.icon));
+    for (const WindowType &window : description_.windows)
+        if (window.definition.name.isEmpty())
+            qFatal("A window of %s has no name", qPrintable(description_.projectName));
+    type(description_.startup);
+}
+
+Program::~Program() = default;
+
+const WindowType &Program::type(const QString &name) const
+{
+    for (const WindowType &window : description_.windows)
+        if (window.definition.name == name)
+            return window;
+    qFatal("%s has no window named %s", qPrintable(description_.projectName), qPrintable(name));
+}
+
+void Program::start()
+{
+    form(description_.startup).show();
+}
+
+Form &Program::form(const QString &name)
+{
+    auto it = forms_.find(name);
+    if (it == forms_.end())
+        it = forms_.emplace(name, std::make_unique<Form>(*this, type(name))).first;
+    return *it->second;
+}
+
+Form *Program::loaded(const QString &name) const
+{
+    auto it = forms_.find(name);
+    return it == forms_.end() ? nullptr : it->second.get();
+}
+
+QWidget *Program::activeForm() const
+{
+    if (auto *active = qobject_cast<Form *>(QApplication::activeWindow()))
+        return active;
+    for (const auto &[name, form] : forms_)
+        if (form->isVisible())
+            return form.get();
+    return nullptr;
+}
+
+void Program::msgBox(const QString &prompt, int buttons, const std::optional<QString> &title)
+{
+    if (buttons != 0)
+        qFatal("Message boxes show one OK button and no icon: buttons value %d is not supported", buttons);
+    if (ended_)
+        return;
+    QMessageBox box(QMessageBox::NoIcon, title.value_or(description_.title), prompt, QMessageBox::Ok,
+                    activeForm());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void Program::end()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    for (auto &[name, form] : forms_) {
+        form->stopTimers();
+        form->hide();
+    }
+    // Leaves every event loop, the nested ones of open popups and boxes included.
+    QCoreApplication::exit(0);
+}
+
+void Program::unload(Form &form)
+{
+    auto it = forms_.find(form.name());
+    if (it == forms_.end() || it->second.get() != &form)
+        return;
+    form.stopTimers();
+    it->second.release()->deleteLater();
+    forms_.erase(it);
+    const bool noneShown = std::none_of(forms_.begin(), forms_.end(),
+                                        [](const auto &entry) { return entry.second->isVisible(); });
+    if (forms_.empty() || (description_.endWhenNoneShown && noneShown))
+        end();
+}
+
+int run(int &argc, char **argv, AppDescription description)
+{
+    QApplication application(argc, argv);
+    Program program(std::move(description));
+    program.start();
+    return application.exec();
+}
+
+} // namespace forms

@@ -1,0 +1,74 @@
+// The running program: the application description, the windows it has loaded, message boxes and End.
+// A window is created from its type on first reference and exists at most once.
+#pragma once
+
+#include "form.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace forms {
+
+struct AppDescription
+{
+    QString title {};       // the title of every message box shown without one of its own
+    QString exeName {};
+    QString projectName {};
+    QString version {};
+    QString icon {};        // resource path of the application icon, shown in every window's frame
+    std::vector<WindowType> windows {};
+    QString startup {};     // the window created and shown at start
+    // Closing a window through its frame unloads it. The program ends when no window is left loaded;
+    // with this set, also when no loaded window is left shown, since nothing could show one again.
+    bool endWhenNoneShown = false;
+};
+
+class Program
+{
+public:
+    explicit Program(AppDescription description);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    const AppDescription &description() const { return description_; }
+
+    // Creates the startup window and shows it.
+    void start();
+    // The window of that name, created from its definition on the first reference.
+    Form &form(const QString &name);
+    // The window if it is loaded; creates nothing.
+    Form *loaded(const QString &name) const;
+
+    // A modal box with one OK button and no icon, titled with the application title unless a title
+    // is given. Buttons value 0 is the only one the games use. Returns when the box is closed.
+    void msgBox(const QString &prompt, int buttons = 0, const std::optional<QString> &title = std::nullopt);
+    // Every window closes and the event loop stops; no further handler, timer or queued event runs.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    // Called by a window closed through its frame.
+    void unload(Form &form);
+
+    // Runs a handler unless there is none or the program has ended.
+    template <typename Handler, typename... Args>
+    void dispatch(Handler handler, Args &&...args)
+    {
+        if (handler && !ended_)
+            handler(std::forward<Args>(args)...);
+    }
+
+private:
+    const WindowType &type(const QString &name) const;
+    QWidget *activeForm() const;
+
+    AppDescription description_;
+    std::map<QString, std::unique_ptr<Form>> forms_;
+    bool ended_ = false;
+};
+
+// Starts the program in a new QApplication and runs its event loop; returns the exit status.
+int run(int &argc, char **argv, AppDescription description);
+
+} // namespace forms

@@ -1,0 +1,248 @@
+#include "surface.h"
+
+#include "form.h"
+#include "program.h"
+
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace forms {
+
+namespace {
+
+QRect pixelRect(const Place &place)
+{
+    return QRect(pixels(place.a), pixels(place.b), pixels(place.c), pixels(place.d));
+}
+
+Qt::CursorShape shapeOf(int pointer, Qt::CursorShape inherited)
+{
+    switch (pointer) {
+    case CrossPointer:
+        return Qt::CrossCursor;
+    case CustomPointer:
+        return Qt::ArrowCursor; // no MouseIcon picture is ever given
+    default:
+        return inherited;
+    }
+}
+
+std::int16_t buttonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return LeftButton;
+    case Qt::RightButton:
+        return RightButton;
+    case Qt::MiddleButton:
+        return MiddleButton;
+    default:
+        return 0;
+    }
+}
+
+std::int16_t shiftOf(Qt::KeyboardModifiers modifiers)
+{
+    std::int16_t shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ShiftMask;
+    if (modifiers & Qt::ControlModifier)
+        shift |= CtrlMask;
+    if (modifiers & Qt::AltModifier)
+        shift |= AltMask;
+    return shift;
+}
+
+// A fixed single border: two pixels, sunken.
+void paintBorder(QPainter &painter, QRect r)
+{
+    const QColor outerDark(0x80, 0x80, 0x80), innerDark(0x40, 0x40, 0x40);
+    const QColor outerLight(0xff, 0xff, 0xff), innerLight(0xd4, 0xd0, 0xc8);
+    auto frame = [&painter](QRect f, const QColor &topLeft, const QColor &bottomRight) {
+        painter.fillRect(f.left(), f.top(), f.width(), 1, topLeft);
+        painter.fillRect(f.left(), f.top(), 1, f.height(), topLeft);
+        painter.fillRect(f.left(), f.bottom(), f.width(), 1, bottomRight);
+        painter.fillRect(f.right(), f.top(), 1, f.height(), bottomRight);
+    };
+    frame(r, outerDark, outerLight);
+    frame(r.adjusted(1, 1, -1, -1), innerDark, innerLight);
+}
+
+} // namespace
+
+Graphic::Graphic(Surface &surface, const ElementDef &def)
+    : surface_(surface), name_(def.name), kind_(def.kind), visible_(def.visible)
+{
+}
+
+void Graphic::setVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    surface_.graphicChanged(*this);
+}
+
+Image::Image(Surface &surface, const ElementDef &def)
+    : Graphic(surface, def), rect_(pixelRect(def.place)), borderStyle_(def.borderStyle),
+      mousePointer_(def.mousePointer), dragMode_(def.dragMode)
+{
+    if (def.picture.isEmpty())
+        return;
+    QImageReader reader(def.picture);
+    picture_ = reader.read();
+    if (picture_.isNull())
+        qFatal("Image %s: cannot read picture %s: %s", qPrintable(def.name), qPrintable(def.picture),
+               qPrintable(reader.errorString()));
+    const QRect inner = borderStyle_ == 1 ? rect_.adjusted(2, 2, -2, -2) : rect_;
+    const QImage shown = def.stretch ? picture_.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                     : picture_;
+    drawn_ = QPixmap::fromImage(shown);
+}
+
+void Image::paint(QPainter &painter) const
+{
+    if (borderStyle_ == 1) {
+        paintBorder(painter, rect_);
+        painter.drawPixmap(rect_.topLeft() + QPoint(2, 2), drawn_);
+    } else {
+        painter.drawPixmap(rect_.topLeft(), drawn_);
+    }
+}
+
+Line::Line(Surface &surface, const ElementDef &def)
+    : Graphic(surface, def), from_(pixels(def.place.a), pixels(def.place.b)),
+      to_(pixels(def.place.c), pixels(def.place.d))
+{
+}
+
+QRect Line::bounds() const
+{
+    return QRect(from_, to_).normalized().adjusted(0, 0, 1, 1);
+}
+
+void Line::paint(QPainter &painter) const
+{
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(from_, to_);
+}
+
+Surface::Surface(Form &form, const FormDef &def)
+    : QWidget(&form), form_(form), backColor_(def.backColor), windowPointer_(shapeOf(def.mousePointer, Qt::ArrowCursor))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(windowPointer_);
+}
+
+Surface::~Surface() = default;
+
+void Surface::add(std::unique_ptr<Graphic> graphic)
+{
+    graphics_.push_back(std::move(graphic));
+}
+
+Graphic *Surface::find(const QString &name) const
+{
+    for (const auto &graphic : graphics_)
+        if (graphic->name() == name)
+            return graphic.get();
+    return nullptr;
+}
+
+Image *Surface::imageAt(QPoint pos) const
+{
+    for (const auto &graphic : graphics_)
+        if (graphic->kind() == Kind::Image && graphic->isVisible() && graphic->bounds().contains(pos))
+            return static_cast<Image *>(graphic.get());
+    return nullptr;
+}
+
+Qt::CursorShape Surface::pointerAt(QPoint pos) const
+{
+    const Image *image = imageAt(pos);
+    return image ? shapeOf(image->mousePointer(), windowPointer_) : windowPointer_;
+}
+
+void Surface::graphicChanged(const Graphic &graphic)
+{
+    update(graphic.bounds());
+    if (underMouse())
+        updatePointer(mapFromGlobal(QCursor::pos()));
+}
+
+void Surface::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, backColor_);
+    for (auto it = graphics_.rbegin(); it != graphics_.rend(); ++it)
+        if ((*it)->isVisible() && (*it)->bounds().intersects(dirty))
+            (*it)->paint(painter);
+    if (dragging_) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(dragRect_.adjusted(0, 0, -1, -1));
+    }
+}
+
+void Surface::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    Image *image = imageAt(pos);
+    if (!image || dragging_)
+        return;
+    if (image->dragMode() == 1) {
+        if (event->button() == Qt::LeftButton) {
+            dragging_ = true;
+            dragRect_ = image->bounds();
+            dragGrip_ = pos - dragRect_.topLeft();
+            update(dragRect_);
+        }
+        return;
+    }
+    const std::int16_t button = buttonOf(event->button());
+    if (!image->mouseDown || button == 0)
+        return;
+    const QPoint at = (pos - image->bounds().topLeft()) * kTwipsPerPixel;
+    form_.program().dispatch(image->mouseDown, form_, button, shiftOf(event->modifiers()), float(at.x()),
+                             float(at.y()));
+}
+
+void Surface::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (dragging_)
+        moveDrag(pos);
+    else
+        updatePointer(pos);
+}
+
+void Surface::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!dragging_ || event->button() != Qt::LeftButton)
+        return;
+    // Nothing takes a drop: the outline vanishes and everything stays as it was.
+    dragging_ = false;
+    update(dragRect_);
+    updatePointer(event->position().toPoint());
+}
+
+void Surface::moveDrag(QPoint pos)
+{
+    const QRect old = dragRect_;
+    dragRect_.moveTopLeft(pos - dragGrip_);
+    update(old);
+    update(dragRect_);
+}
+
+void Surface::updatePointer(QPoint pos)
+{
+    const Qt::CursorShape shape = pointerAt(pos);
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+} // namespace forms

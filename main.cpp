@@ -1,0 +1,9 @@
+// QUIB - The Quest for #419: starts the game's application description on the forms run time.
+#include "application.h"
+
+#include <forms/program.h>
+
+int main(int argc, char **argv)
+{
+    return forms::run(argc, argv, quib::application());
+}

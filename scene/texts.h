@@ -1,0 +1,28 @@
+// Every text the scene window shows, as the player reads it.
+#pragma once
+
+#include <QString>
+
+namespace scene {
+
+inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419");
+
+// Box titles: the verb's caption and three full stops.
+inline const QString kLookAtTitle = QStringLiteral("Look at...");
+inline const QString kPickUpTitle = QStringLiteral("Pick up...");
+inline const QString kSearchTitle = QStringLiteral("Search...");
+
+inline const QString kSunLook = QStringLiteral("It's the sun. It's quite bright.");
+inline const QString kSunPickUp = QStringLiteral("Umm, no I don't think I can pick up the sun.");
+inline const QString kFireLook = QStringLiteral("It's a campfire. Looks innocent to me.");
+inline const QString kFireSearch = QStringLiteral(
+    "Hmm. Let's see. There appears to be some metallic object right in the fire. If I could put out these "
+    "flames, i might get to it.");
+inline const QString kWaterLook = QStringLiteral("It's a bucket filled with water. Could be useful.");
+inline const QString kWaterPickUp = QStringLiteral("Hmm, okay. It could come in handy.");
+inline const QString kWaterPickedUp = QStringLiteral("Picked up the Bucket of Water!");
+inline const QString kOutLook = QStringLiteral("It's a washed out campfire... hmm... There's a Zubball in there.");
+inline const QString kOutPickUp = QStringLiteral("Hey! It's a Zubball! Let's open it up... HUN?!? IT'S QUIB! HORAAYY!");
+inline const QString kWin = QStringLiteral("You win.");
+
+} // namespace scene
