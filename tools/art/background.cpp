@@ -63,7 +63,7 @@ public:
     static constexpr int kBlocksWide = kWidth / kBlock;
     static constexpr int kBlocksHigh = kHeight / kBlock;
 
-    Canvas() : m_blocks(kBlocksWide * kBlocksHigh, SkyBlue) {}
+    Canvas() : m_blocks(kBlocksWide * kBlocksHigh, Black) {}
 
     int at(int bx, int by) const { return m_blocks[by * kBlocksWide + bx]; }
 
@@ -72,8 +72,6 @@ public:
         if (bx >= 0 && by >= 0 && bx < kBlocksWide && by < kBlocksHigh)
             m_blocks[by * kBlocksWide + bx] = paint.at(bx, by);
     }
-
-    void plot(int x, int y, Paint paint) { plotBlock(x / kBlock, y / kBlock, paint); }
 
     // Paints each block with paintAt(x, y) of its centre in picture pixels, where that gives a paint.
     template <typename PaintAt> void paintEach(PaintAt paintAt)
