@@ -1,0 +1,68 @@
+# Tests of the executable's icon and version record: compiles the game's resource script with the
+# MinGW windres into a .res file and checks it byte by byte (test "winres"), and checks that Qt
+# reads the icon file as the game's artwork and that the desktop PNGs match it (test "icon").
+#
+# Included from tests/CMakeLists.txt after enable_testing() and find_package(Qt6 COMPONENTS Test).
+
+include_guard(GLOBAL)
+
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Test)
+include("${CMAKE_CURRENT_LIST_DIR}/../../assets/icon/resource-script.cmake")
+
+get_filename_component(_winres_source_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+set(_winres_dir "${CMAKE_CURRENT_BINARY_DIR}/winres")
+
+find_program(QUIB_WINDRES NAMES x86_64-w64-mingw32-windres
+    DOC "The MinGW resource compiler that builds the game's Windows resources for the winres test")
+if(NOT QUIB_WINDRES)
+    message(FATAL_ERROR
+        "x86_64-w64-mingw32-windres was not found; the winres test needs it. "
+        "Install the Debian package binutils-mingw-w64-x86-64 (the setup script does), "
+        "or point QUIB_WINDRES at a windres.")
+endif()
+
+quib_configure_resource_script("${_winres_dir}/doreruda.rc")
+
+# windres runs a C preprocessor over the script, by default the MinGW gcc, which this machine need
+# not have; the host compiler preprocesses it just as well.
+add_custom_command(
+    OUTPUT "${_winres_dir}/doreruda.res"
+    COMMAND "${QUIB_WINDRES}"
+        "--preprocessor=${CMAKE_CXX_COMPILER}"
+        --preprocessor-arg=-E --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED
+        -O res -i doreruda.rc -o doreruda.res
+    WORKING_DIRECTORY "${_winres_dir}"
+    DEPENDS "${_winres_dir}/doreruda.rc"
+    COMMENT "Compiling the game's Windows resources with windres"
+    VERBATIM
+)
+add_custom_target(winres_res ALL DEPENDS "${_winres_dir}/doreruda.res")
+
+# The company name goes in as hex, so that quotes and non-ASCII letters survive the command line.
+string(HEX "${QUIB_COMPANY_NAME}" _winres_company_hex)
+
+add_executable(tst_winres "${CMAKE_CURRENT_LIST_DIR}/tst_winres.cpp")
+add_dependencies(tst_winres winres_res)
+target_link_libraries(tst_winres PRIVATE Qt6::Core Qt6::Test)
+target_compile_definitions(tst_winres PRIVATE
+    WINRES_RES_FILE="${_winres_dir}/doreruda.res"
+    WINRES_ICO_FILE="${_winres_source_root}/assets/icon/doreruda.ico"
+    WINRES_COMPANY_NAME_HEX="${_winres_company_hex}"
+)
+
+add_executable(tst_icon "${CMAKE_CURRENT_LIST_DIR}/tst_icon.cpp")
+target_link_libraries(tst_icon PRIVATE Qt6::Gui Qt6::Test)
+target_compile_definitions(tst_icon PRIVATE
+    ICON_ICO_FILE="${_winres_source_root}/assets/icon/doreruda.ico"
+    ICON_PNG_DIR="${_winres_source_root}/dist/linux/icons"
+)
+
+foreach(_winres_target tst_winres tst_icon)
+    set_target_properties(${_winres_target} PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${_winres_target} PRIVATE -Wall -Wextra -Wpedantic)
+    endif()
+endforeach()
+
+add_test(NAME winres COMMAND tst_winres)
+add_test(NAME icon COMMAND tst_icon)
