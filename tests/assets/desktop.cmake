@@ -1,0 +1,89 @@
+# Tests of the game's Linux desktop integration: the desktop entry and the AppStream metainfo pass
+# their validators (tests "desktop-entry", "metainfo"), and installing the component "desktop"
+# puts every file where the desktop looks for it (test "desktop-install").
+#
+# Included from tests/CMakeLists.txt after enable_testing(). The test "desktop-install" runs this
+# same file as a script (cmake -P), which is the part below.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+    # Script mode: install the component into a fresh prefix and check what arrived.
+    file(REMOVE_RECURSE "${PREFIX}")
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component desktop --prefix "${PREFIX}"
+        RESULT_VARIABLE result
+        OUTPUT_QUIET)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cmake --install --component desktop failed: ${result}")
+    endif()
+
+    set(expected
+        "${DIST}/io.github.quibgame.Quib.desktop|${DATADIR}/applications/io.github.quibgame.Quib.desktop"
+        "${DIST}/io.github.quibgame.Quib.metainfo.xml|${DATADIR}/metainfo/io.github.quibgame.Quib.metainfo.xml"
+        "${DIST}/icons/16x16/doreruda.png|${DATADIR}/icons/hicolor/16x16/apps/doreruda.png"
+        "${DIST}/icons/32x32/doreruda.png|${DATADIR}/icons/hicolor/32x32/apps/doreruda.png")
+    foreach(pair IN LISTS expected)
+        string(REPLACE "|" ";" pair "${pair}")
+        list(GET pair 0 source)
+        list(GET pair 1 installed)
+        if(NOT EXISTS "${PREFIX}/${installed}")
+            message(FATAL_ERROR "not installed: ${installed}")
+        endif()
+        file(SHA256 "${source}" want)
+        file(SHA256 "${PREFIX}/${installed}" got)
+        if(NOT want STREQUAL got)
+            message(FATAL_ERROR "${installed} differs from ${source}")
+        endif()
+    endforeach()
+
+    file(GLOB_RECURSE everything RELATIVE "${PREFIX}" "${PREFIX}/*")
+    list(LENGTH everything count)
+    if(NOT count EQUAL 4)
+        message(FATAL_ERROR "the component installs other files too: ${everything}")
+    endif()
+
+    # The files must name each other: the entry its icon, the metainfo its entry.
+    file(STRINGS "${DIST}/io.github.quibgame.Quib.desktop" icon REGEX "^Icon=")
+    string(REGEX REPLACE "^Icon=" "" icon "${icon}")
+    foreach(size 16x16 32x32)
+        if(NOT EXISTS "${PREFIX}/${DATADIR}/icons/hicolor/${size}/apps/${icon}.png")
+            message(FATAL_ERROR "the desktop entry's icon \"${icon}\" has no ${size} picture")
+        endif()
+    endforeach()
+    file(READ "${DIST}/io.github.quibgame.Quib.metainfo.xml" metainfo)
+    if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">io.github.quibgame.Quib.desktop</launchable>")
+        message(FATAL_ERROR "the metainfo does not launch io.github.quibgame.Quib.desktop")
+    endif()
+    return()
+endif()
+
+include_guard(GLOBAL)
+include(GNUInstallDirs)
+
+get_filename_component(_desktop_dist "${CMAKE_CURRENT_LIST_DIR}/../../dist/linux" ABSOLUTE)
+
+find_program(QUIB_DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(QUIB_APPSTREAMCLI appstreamcli)
+if(NOT QUIB_DESKTOP_FILE_VALIDATE OR NOT QUIB_APPSTREAMCLI)
+    message(FATAL_ERROR
+        "desktop-file-validate or appstreamcli was not found; the desktop tests need them. "
+        "Install the Debian packages desktop-file-utils and appstream (the setup script does).")
+endif()
+
+# desktop-file-validate prints nothing for a clean entry, so any output (even a hint) fails.
+add_test(NAME desktop-entry
+    COMMAND "${QUIB_DESKTOP_FILE_VALIDATE}" "${_desktop_dist}/io.github.quibgame.Quib.desktop")
+set_tests_properties(desktop-entry PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+
+# --strict fails on every issue but the pedantic ones, which are shown. The one pedantic hint left,
+# the capital letter in the id, stays: the id io.github.quibgame.Quib names the installed files.
+add_test(NAME metainfo
+    COMMAND "${QUIB_APPSTREAMCLI}" validate --no-net --strict --pedantic
+        "${_desktop_dist}/io.github.quibgame.Quib.metainfo.xml")
+
+add_test(NAME desktop-install
+    COMMAND "${CMAKE_COMMAND}"
+        "-DBUILD_DIR=${CMAKE_BINARY_DIR}"
+        "-DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop-install"
+        "-DDIST=${_desktop_dist}"
+        "-DDATADIR=${CMAKE_INSTALL_DATADIR}"
+        -P "${CMAKE_CURRENT_LIST_FILE}")
