@@ -29,7 +29,8 @@ QList<QRgb> washedOutTable();
 
 inline QRgb fireColour(FireIndex index)
 {
-    return fireTable().at(index);
+    static const QList<QRgb> table = fireTable();
+    return table.at(index);
 }
 
 // A coarse canvas: each of its pixels becomes a 2 x 2 block of the stored picture.

@@ -16,8 +16,8 @@ constexpr int kHeight = 40;
 constexpr int kScale = 8;
 
 const QColor kSkin(0xf9, 0xe5, 0xee);
-const QColor kSkinShade(0xf0, 0xd2, 0xdf);
-const QColor kBelly(0xfd, 0xf3, 0xf7);
+const QColor kSkinShade(0xf3, 0xd9, 0xe4);
+const QColor kBelly(0xfc, 0xee, 0xf4);
 const QColor kOutline(0x4a, 0x2c, 0x3c);
 const QColor kEye(0x2a, 0x1a, 0x24);
 const QColor kBlush(0xf4, 0xc4, 0xd6);
@@ -48,7 +48,7 @@ QPainterPath ellipse(QPointF centre, double radiusX, double radiusY, double degr
 void drawFeet(QPainter &painter)
 {
     for (const double x : {12.5, 23.5})
-        fillOutlined(painter, ellipse({x, 36.6}, 4.4, 2.3), kSkinShade);
+        fillOutlined(painter, ellipse({x, 36.0}, 4.4, 2.0), kSkin);
 }
 
 // Rounded ears leaning outwards, pink inside.

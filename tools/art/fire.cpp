@@ -45,7 +45,8 @@ QImage toIndexed(const QImage &drawing, const QList<QRgb> &table, int transparen
         for (int x = 0; x < drawing.width(); ++x) {
             const QRgb c = drawing.pixel(x, y);
             const qsizetype index = qAlpha(c) == 0 ? transparentIndex : table.indexOf(c | 0xff000000);
-            Q_ASSERT(index >= 0);
+            if (index < 0)
+                qFatal("colour %08x is not in the picture's table", c);
             indexed.setPixel(x, y, uint(index));
         }
     }
