@@ -146,7 +146,8 @@ void TestIcon::images()
     for (QRgb rgb : colours)
         QVERIFY2(seen.contains(rgb), qPrintable(hex(rgb) + " does not show"));
     // The sheet stands free: all four corners and a good share of the image are see-through.
-    for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
         QVERIFY(!opaque(image, corner.x(), corner.y()));
     QVERIFY(transparent > size * size / 4);
 }
@@ -170,10 +171,12 @@ void TestIcon::outlineIsBlack()
         for (int x = 0; x < image.width(); ++x) {
             if (!opaque(image, x, y) || colour(image, x, y) == darkGrey)
                 continue;
-            const bool onEdge = !opaque(image, x - 1, y) || !opaque(image, x + 1, y) || !opaque(image, x, y - 1)
-                                || !opaque(image, x, y + 1);
+            const bool onEdge = !opaque(image, x - 1, y) || !opaque(image, x + 1, y) ||
+                                !opaque(image, x, y - 1) || !opaque(image, x, y + 1);
             if (onEdge)
-                QVERIFY2(colour(image, x, y) == black, qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(hex(colour(image, x, y)))));
+                QVERIFY2(
+                    colour(image, x, y) == black,
+                    qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(hex(colour(image, x, y)))));
         }
     }
 }
@@ -187,7 +190,8 @@ void TestIcon::twoColourImageHasTheSameShape()
             const QString at = QStringLiteral("(%1, %2)").arg(x).arg(y);
             QVERIFY2(opaque(mono, x, y) == opaque(colourImage, x, y), qPrintable(at));
             // The sheet's white and its black lines stay as they are.
-            if (opaque(mono, x, y) && (colour(colourImage, x, y) == white || colour(colourImage, x, y) == black))
+            if (opaque(mono, x, y) &&
+                (colour(colourImage, x, y) == white || colour(colourImage, x, y) == black))
                 QVERIFY2(colour(mono, x, y) == colour(colourImage, x, y), qPrintable(at));
         }
     }

@@ -231,11 +231,16 @@ void TestWinRes::resources_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("icon image 30001") << "3" << "30001";
-    QTest::newRow("icon image 30002") << "3" << "30002";
-    QTest::newRow("icon image 30003") << "3" << "30003";
-    QTest::newRow("icon group 1") << "14" << "1";
-    QTest::newRow("version record 1") << "16" << "1";
+    QTest::newRow("icon image 30001") << "3"
+                                      << "30001";
+    QTest::newRow("icon image 30002") << "3"
+                                      << "30002";
+    QTest::newRow("icon image 30003") << "3"
+                                      << "30003";
+    QTest::newRow("icon group 1") << "14"
+                                  << "1";
+    QTest::newRow("version record 1") << "16"
+                                      << "1";
 }
 
 void TestWinRes::resources()
@@ -243,9 +248,8 @@ void TestWinRes::resources()
     QFETCH(QString, type);
     QFETCH(QString, name);
 
-    const auto count = std::count_if(m_resources.cbegin(), m_resources.cend(), [&](const Resource &r) {
-        return r.type == type && r.name == name;
-    });
+    const auto count = std::count_if(m_resources.cbegin(), m_resources.cend(),
+                                     [&](const Resource &r) { return r.type == type && r.name == name; });
     QCOMPARE(count, 1);
     QCOMPARE(find(type, name)->language, 0u); // neutral
 }
@@ -340,7 +344,7 @@ void TestWinRes::iconGroupEntries()
 void TestWinRes::versionRoot()
 {
     QCOMPARE(m_version.key, QStringLiteral("VS_VERSION_INFO"));
-    QCOMPARE(m_version.type, 0u);        // binary value
+    QCOMPARE(m_version.type, 0u);         // binary value
     QCOMPARE(m_version.valueLength, 52u); // VS_FIXEDFILEINFO
 }
 
@@ -399,8 +403,8 @@ void TestWinRes::stringTable()
 
     const QString companyName = QString::fromUtf8(QByteArray::fromHex(WINRES_COMPANY_NAME_HEX));
     const QList<std::pair<QString, QString>> expected = {
-        {"CompanyName", companyName},  {"ProductName", "Quib Game"},  {"FileVersion", "1.00"},
-        {"ProductVersion", "1.00"},    {"InternalName", "doreruda"}, {"OriginalFilename", "doreruda.Exe"},
+        {"CompanyName", companyName}, {"ProductName", "Quib Game"}, {"FileVersion", "1.00"},
+        {"ProductVersion", "1.00"},   {"InternalName", "doreruda"}, {"OriginalFilename", "doreruda.Exe"},
     };
     QList<std::pair<QString, QString>> actual;
     for (const VersionNode &string : stringFileInfo.children.first().children) {

@@ -123,8 +123,8 @@ QByteArray encodeFile(const std::vector<Image> &images)
         putU8(out, size);
         putU8(out, size);
         putU8(out, 1 << images[i].bitsPerPixel); // colour count
-        putU8(out, 0);                            // reserved
-        putU16(out, 1);                           // planes
+        putU8(out, 0);                           // reserved
+        putU16(out, 1);                          // planes
         putU16(out, images[i].bitsPerPixel);
         putU32(out, encoded[i].size());
         putU32(out, offset);

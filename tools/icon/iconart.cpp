@@ -14,10 +14,7 @@ const std::array<QRgb, 16> standardPalette = {
     qRgb(0x00, 0x00, 0xFF), qRgb(0xFF, 0x00, 0xFF), qRgb(0x00, 0xFF, 0xFF), qRgb(0xFF, 0xFF, 0xFF),
 };
 
-PixelGrid::PixelGrid(int size)
-    : m_size(size), m_cells(static_cast<std::size_t>(size * size), Transparent)
-{
-}
+PixelGrid::PixelGrid(int size) : m_size(size), m_cells(static_cast<std::size_t>(size * size), Transparent) {}
 
 int PixelGrid::at(int x, int y) const
 {

@@ -45,7 +45,8 @@ bool readIcon(const QString &path, QList<QImage> *images)
             return fail(QStringLiteral("cannot reach image %1 of %2").arg(i).arg(path));
         QImage image = reader.read();
         if (image.isNull())
-            return fail(QStringLiteral("cannot decode image %1 of %2: %3").arg(i).arg(path, reader.errorString()));
+            return fail(
+                QStringLiteral("cannot decode image %1 of %2: %3").arg(i).arg(path, reader.errorString()));
         images->append(image.convertToFormat(QImage::Format_ARGB32));
     }
     if (images->isEmpty())
@@ -95,7 +96,8 @@ bool run(const QString &root, const QString &previewDir)
     for (int index : {1, 2}) {
         const int size = decoded[index].width();
         const QString path = root + QStringLiteral("/dist/linux/icons/%1x%1/doreruda.png").arg(size);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !hicolorIcon(decoded[index], size).save(path, "png"))
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            !hicolorIcon(decoded[index], size).save(path, "png"))
             return fail(QStringLiteral("cannot write %1").arg(path));
     }
 
