@@ -39,7 +39,7 @@ QImage drawBackground();   // 640 x 400, drawn at 320 x 200 and doubled into 2 x
 QImage drawSun();          // 41 x 39
 QImage drawBucket();       // 45 x 37, white (index 15) around the pail
 
-// Campfire pictures: Format_Indexed8 with a 256-entry colour table (see kFireTable / kWashedOutTable).
+// Campfire pictures: Format_Indexed8 with a 256-entry colour table.
 QImage drawFire1();        // 92 x 106, index 9 transparent
 QImage drawFire2();        // 86 x 106, index 9 transparent
 QImage drawWashedOut();    // 78 x 64, index 19 transparent

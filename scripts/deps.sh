@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build and run ("play") or to be tested ("test").
+# As root it installs what is missing; otherwise it names the one command to run and changes nothing.
+set -euo pipefail
+
+play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core)
+test=("${play[@]}" xvfb xauth xdotool x11-utils binutils-mingw-w64-x86-64 desktop-file-utils appstream valgrind)
+
+case "${1:-play}" in
+play) wanted=("${play[@]}") ;;
+test) wanted=("${test[@]}") ;;
+*) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "These Debian packages are missing. Install them, then run this again:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
