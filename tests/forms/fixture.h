@@ -1,0 +1,161 @@
+// Shared fixtures of the forms run-time tests: places in pixels turned into twips, pictures written to
+// a temporary directory, a log of what the handlers heard, and a helper that acts on a popup menu or a
+// modal box from inside the event loop of the exec() that shows it.
+#pragma once
+
+#include "forms/program.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace fixture {
+
+// The definitions are in twips; the tests think in pixels.
+constexpr int tw(int pixels)
+{
+    return pixels * forms::kTwipsPerPixel;
+}
+
+inline forms::Place rect(int left, int top, int width, int height)
+{
+    return {tw(left), tw(top), tw(width), tw(height)};
+}
+
+inline forms::Place segment(int x1, int y1, int x2, int y2)
+{
+    return {tw(x1), tw(y1), tw(x2), tw(y2)};
+}
+
+// Handlers are plain functions, so they report here; every test clears it first.
+inline QStringList &heard()
+{
+    static QStringList log;
+    return log;
+}
+
+struct Press
+{
+    QString element;
+    int button;
+    int shift;
+    float x;
+    float y;
+};
+
+inline std::vector<Press> &presses()
+{
+    static std::vector<Press> log;
+    return log;
+}
+
+inline void clearLogs()
+{
+    heard().clear();
+    presses().clear();
+}
+
+inline QImage filled(QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Writes the picture as a PNG, alpha kept, and returns the path a definition names it by.
+inline QString writePicture(const QTemporaryDir &dir, const QString &name, const QImage &image)
+{
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    if (!image.save(path, "PNG"))
+        qFatal("cannot write the fixture picture %s", qPrintable(path));
+    return path;
+}
+
+inline forms::AppDescription application(std::vector<forms::WindowType> windows, const QString &startup,
+                                         bool endWhenNoneShown = false)
+{
+    forms::AppDescription app;
+    app.title = QStringLiteral("Fixture Title");
+    app.exeName = QStringLiteral("fixture");
+    app.projectName = QStringLiteral("FixtureProject");
+    app.windows = std::move(windows);
+    app.startup = startup;
+    app.endWhenNoneShown = endWhenNoneShown;
+    return app;
+}
+
+// End leaves every event loop, and Qt then refuses to enter a nested one until the application's own
+// loop has run. Running it once lets a later case open popups and boxes again.
+inline void rearmEventLoops()
+{
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// Calls the action on the first popup (or modal widget) that opens while the helper lives. Whatever is
+// still open three seconds after the helper was made is closed, so that a fault cannot hang the test;
+// stuck() then says so.
+class WhenOpen
+{
+public:
+    enum Kind { Popup, Modal };
+
+    WhenOpen(Kind kind, std::function<void(QWidget *)> action) : kind_(kind), action_(std::move(action))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(5);
+        rescue_.setSingleShot(true);
+        QObject::connect(&rescue_, &QTimer::timeout, [this] { giveUp(); });
+        rescue_.start(3000);
+    }
+
+    int opened() const { return opened_; }
+    bool stuck() const { return stuck_; }
+
+private:
+    QWidget *current() const
+    {
+        QWidget *widget =
+            kind_ == Popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+
+    void look()
+    {
+        QWidget *widget = current();
+        if (!widget || widget == last_)
+            return;
+        last_ = widget;
+        ++opened_;
+        if (opened_ == 1)
+            action_(widget);
+    }
+
+    void giveUp()
+    {
+        poll_.stop();
+        for (int tries = 0; tries < 10; ++tries) {
+            QWidget *widget = current();
+            if (!widget)
+                break;
+            stuck_ = true;
+            widget->close();
+            if (widget == current())
+                widget->hide();
+        }
+    }
+
+    Kind kind_;
+    std::function<void(QWidget *)> action_;
+    QTimer poll_;
+    QTimer rescue_;
+    QWidget *last_ = nullptr;
+    int opened_ = 0;
+    bool stuck_ = false;
+};
+
+} // namespace fixture

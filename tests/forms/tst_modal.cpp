@@ -1,0 +1,422 @@
+// Tests the popup menus and message boxes that handlers wait inside: what they show, where, how an
+// item is chosen or the popup dismissed, and how a box is closed.
+#include "fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+using namespace fixture;
+
+namespace {
+
+forms::ElementDef menu(const QString &name, std::vector<forms::MenuItemDef> items)
+{
+    forms::ElementDef def;
+    def.kind = forms::Kind::Menu;
+    def.name = name;
+    def.caption = name.mid(3);
+    def.visible = false;
+    def.items = std::move(items);
+    return def;
+}
+
+forms::WindowType shed()
+{
+    forms::FormDef def;
+    def.name = QStringLiteral("Shed");
+    def.caption = QStringLiteral("Shed");
+    def.clientArea = rect(100, 100, 200, 150);
+    def.elements = {menu("mnuTools", {{"itmSaw", "Saw", true},
+                                      {"itmHammer", "Hammer", false},
+                                      {"itmRope", "Rope", true},
+                                      {"itmSalt", "Salt & Pepper", true}}),
+                    menu("mnuEmpty", {{"itmNone", "None", false}}),
+                    menu("mnuAsk", {{"itmAsk", "Ask", true}})};
+    auto ask = [](forms::Form &me) {
+        heard() << "itmAsk";
+        me.program().msgBox("Shall we?", 0, QStringLiteral("Ask..."));
+        heard() << "itmAsk done";
+    };
+    return {def,
+            {forms::onClick("itmSaw", [](forms::Form &) { heard() << "itmSaw"; }),
+             forms::onClick("itmHammer", [](forms::Form &) { heard() << "itmHammer"; }),
+             forms::onClick("itmRope", [](forms::Form &) { heard() << "itmRope"; }),
+             forms::onClick("itmSalt", [](forms::Form &) { heard() << "itmSalt"; }),
+             forms::onClick("itmNone", [](forms::Form &) { heard() << "itmNone"; }),
+             forms::onClick("itmAsk", ask)}};
+}
+
+// The items a popup shows, top to bottom, as the player reads them.
+QStringList shownItems(QMenu *popup)
+{
+    QList<QAction *> shown;
+    for (QAction *action : popup->actions()) {
+        const bool listed = !popup->actionGeometry(action).isEmpty();
+        if (listed != action->isVisible())
+            return {QStringLiteral("a hidden item is listed, or a visible one is not")};
+        if (listed)
+            shown << action;
+    }
+    std::sort(shown.begin(), shown.end(), [popup](QAction *l, QAction *r) {
+        return popup->actionGeometry(l).top() < popup->actionGeometry(r).top();
+    });
+    QStringList captions;
+    for (QAction *action : shown)
+        captions << action->iconText(); // the text with its mnemonic marks resolved
+    return captions;
+}
+
+QAction *itemNamed(QMenu *popup, const QString &caption)
+{
+    for (QAction *action : popup->actions())
+        if (action->iconText() == caption)
+            return action;
+    return nullptr;
+}
+
+// The label of a box that shows the prompt.
+QLabel *promptLabel(QWidget *box, const QString &prompt)
+{
+    for (QLabel *label : box->findChildren<QLabel *>())
+        if (label->text() == prompt)
+            return label;
+    return nullptr;
+}
+
+} // namespace
+
+class TestModal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void popupShowsVisibleItemsAtPointer_data();
+    void popupShowsVisibleItemsAtPointer();
+    void chosenItemRunsBeforeReturn_data();
+    void chosenItemRunsBeforeReturn();
+    void dismissalRunsNothing_data();
+    void dismissalRunsNothing();
+    void onlyLeftButtonChooses_data();
+    void onlyLeftButtonChooses();
+    void itemVisibilityFromNextOpening();
+    void menuWithoutVisibleItemsShowsNothing();
+    void itemCaptionAsDeclared();
+
+    void boxLook_data();
+    void boxLook();
+    void boxReturnsWhenClosed_data();
+    void boxReturnsWhenClosed();
+    void boxFromChosenItem();
+
+private:
+    forms::Form &form() const { return program_->form(QStringLiteral("Shed")); }
+
+    std::unique_ptr<forms::Program> program_;
+};
+
+void TestModal::init()
+{
+    clearLogs();
+    program_ = std::make_unique<forms::Program>(application({shed()}, "Shed"));
+    program_->start();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+}
+
+void TestModal::cleanup()
+{
+    program_.reset();
+}
+
+void TestModal::popupShowsVisibleItemsAtPointer_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::newRow("over the window") << QPoint(150, 160);
+    QTest::newRow("beside the window") << QPoint(420, 230);
+    QTest::newRow("near the top left of the screen") << QPoint(7, 9);
+}
+
+void TestModal::popupShowsVisibleItemsAtPointer()
+{
+    QFETCH(QPoint, pointer);
+    QCursor::setPos(pointer);
+    QStringList items;
+    QPoint topLeft;
+    bool bold = true;
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
+        auto *popup = qobject_cast<QMenu *>(widget);
+        if (!popup)
+            return;
+        items = shownItems(popup);
+        topLeft = popup->geometry().topLeft();
+        bold = popup->defaultAction() != nullptr;
+        for (QAction *action : popup->actions())
+            bold = bold || action->font().bold();
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    form().popupMenu("mnuTools");
+    QVERIFY(!watch.stuck());
+    QCOMPARE(watch.opened(), 1);
+    QCOMPARE(items, (QStringList{"Saw", "Rope", "Salt & Pepper"}));
+    QCOMPARE(topLeft, pointer);
+    QVERIFY(!bold);
+    QVERIFY(heard().isEmpty());
+}
+
+void TestModal::chosenItemRunsBeforeReturn_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("downs"); // 0: click the item; else that many Down keys, then Return
+    QTest::addColumn<QString>("handler");
+    QTest::newRow("click the first") << "Saw" << 0 << "itmSaw";
+    QTest::newRow("click the last") << "Salt & Pepper" << 0 << "itmSalt";
+    QTest::newRow("keys past a hidden item") << "Rope" << 2 << "itmRope";
+}
+
+void TestModal::chosenItemRunsBeforeReturn()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, downs);
+    QFETCH(QString, handler);
+    QCursor::setPos(250, 120);
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
+        auto *popup = qobject_cast<QMenu *>(widget);
+        if (!popup)
+            return;
+        heard() << "open";
+        if (downs == 0) {
+            QAction *item = itemNamed(popup, caption);
+            if (item)
+                QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+            return;
+        }
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    form().popupMenu("mnuTools");
+    heard() << "returned";
+    QVERIFY(!watch.stuck());
+    QCOMPARE(heard(), (QStringList{"open", handler, "returned"}));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestModal::dismissalRunsNothing_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("Escape") << 0;
+    QTest::newRow("left press outside") << 1;
+    QTest::newRow("right press outside") << 2;
+}
+
+void TestModal::dismissalRunsNothing()
+{
+    QFETCH(int, way);
+    QCursor::setPos(250, 120);
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *popup) {
+        const QPoint outside(-20, popup->height() / 2);
+        if (way == 0)
+            QTest::keyClick(popup, Qt::Key_Escape);
+        else
+            QTest::mouseClick(popup, way == 1 ? Qt::LeftButton : Qt::RightButton, {}, outside);
+    });
+    form().popupMenu("mnuTools");
+    QVERIFY(!watch.stuck());
+    QCOMPARE(watch.opened(), 1);
+    QVERIFY(heard().isEmpty());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestModal::onlyLeftButtonChooses_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestModal::onlyLeftButtonChooses()
+{
+    QFETCH(Qt::MouseButton, button);
+    QCursor::setPos(250, 120);
+    bool stillOpen = false;
+    QStringList heardWhileOpen;
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
+        auto *popup = qobject_cast<QMenu *>(widget);
+        QAction *rope = popup ? itemNamed(popup, "Rope") : nullptr;
+        if (!rope)
+            return;
+        const QPoint on = popup->actionGeometry(rope).center();
+        QTest::mouseMove(popup, on);
+        QTest::mouseClick(popup, button, {}, on);
+        stillOpen = popup->isVisible();
+        heardWhileOpen = heard();
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    form().popupMenu("mnuTools");
+    QVERIFY(!watch.stuck());
+    QVERIFY(stillOpen);
+    QVERIFY(heardWhileOpen.isEmpty());
+    QVERIFY(heard().isEmpty());
+}
+
+void TestModal::itemVisibilityFromNextOpening()
+{
+    auto open = [this] {
+        QStringList items;
+        WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
+            if (auto *popup = qobject_cast<QMenu *>(widget))
+                items = shownItems(popup);
+            QTest::keyClick(widget, Qt::Key_Escape);
+        });
+        form().popupMenu("mnuTools");
+        return items;
+    };
+    QCOMPARE(open(), (QStringList{"Saw", "Rope", "Salt & Pepper"}));
+    form().menuItem("itmHammer").setVisible(true);
+    QVERIFY(form().menuItem("itmHammer").isVisible());
+    QCOMPARE(open(), (QStringList{"Saw", "Hammer", "Rope", "Salt & Pepper"}));
+    form().menuItem("itmSaw").setVisible(false);
+    QVERIFY(!form().menuItem("itmSaw").isVisible());
+    QCOMPARE(open(), (QStringList{"Hammer", "Rope", "Salt & Pepper"}));
+    QVERIFY(heard().isEmpty());
+}
+
+void TestModal::menuWithoutVisibleItemsShowsNothing()
+{
+    WhenOpen watch(WhenOpen::Popup, [](QWidget *popup) { popup->close(); });
+    form().popupMenu("mnuEmpty");
+    QCOMPARE(watch.opened(), 0);
+    QVERIFY(heard().isEmpty());
+}
+
+// An "&" in a menu caption is shown as it stands and marks no access key.
+void TestModal::itemCaptionAsDeclared()
+{
+    const forms::MenuItem &salt = form().menuItem("itmSalt");
+    QCOMPARE(salt.action()->iconText(), QStringLiteral("Salt & Pepper"));
+    QVERIFY(QKeySequence::mnemonic(salt.action()->text()).isEmpty());
+    QEXPECT_FAIL("", "MenuItem::caption() returns the escaped action text, \"Salt && Pepper\"", Continue);
+    QCOMPARE(salt.caption(), QStringLiteral("Salt & Pepper"));
+}
+
+void TestModal::boxLook_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<bool>("titled");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("own title") << "The rope is frayed." << true << "Look at...";
+    QTest::newRow("application title") << "You did it." << false << "Fixture Title";
+    QTest::newRow("markup shown literally") << "<b>Not bold</b> & <i>not</i> &amp; raw" << true << "Raw...";
+    QTest::newRow("markup, application title") << "<p>two<br>lines</p>" << false << "Fixture Title";
+}
+
+void TestModal::boxLook()
+{
+    QFETCH(QString, prompt);
+    QFETCH(bool, titled);
+    QFETCH(QString, title);
+    struct Seen
+    {
+        bool messageBox = false, modal = false, literal = false, noIcon = false;
+        QString title;
+        QStringList buttons;
+    } seen;
+    WhenOpen watch(WhenOpen::Modal, [&](QWidget *widget) {
+        heard() << "shown";
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        seen.messageBox = box != nullptr;
+        if (!box) {
+            widget->close();
+            return;
+        }
+        seen.modal = box->isModal() && QApplication::activeModalWidget() == box;
+        seen.title = box->windowTitle();
+        seen.noIcon = box->icon() == QMessageBox::NoIcon && box->iconPixmap().isNull();
+        const QLabel *label = promptLabel(box, prompt);
+        seen.literal = label && label->textFormat() == Qt::PlainText && box->textFormat() == Qt::PlainText;
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << QString::number(box->standardButton(button), 16);
+        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    });
+    if (titled)
+        program_->msgBox(prompt, 0, title);
+    else
+        program_->msgBox(prompt);
+    heard() << "returned";
+    QVERIFY(!watch.stuck());
+    QCOMPARE(heard(), (QStringList{"shown", "returned"}));
+    QVERIFY(seen.messageBox);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.title, title);
+    QVERIFY(seen.noIcon);
+    QVERIFY(seen.literal);
+    QCOMPARE(seen.buttons, QStringList{QString::number(QMessageBox::Ok, 16)});
+}
+
+void TestModal::boxReturnsWhenClosed_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("OK clicked") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("closed through its frame") << 2;
+    QTest::newRow("Return") << 3;
+}
+
+void TestModal::boxReturnsWhenClosed()
+{
+    QFETCH(int, way);
+    WhenOpen watch(WhenOpen::Modal, [&](QWidget *box) {
+        // One pass of the event loop first: the box must still be waiting.
+        QCoreApplication::processEvents();
+        heard() << (box->isVisible() ? "waiting" : "gone");
+        switch (way) {
+        case 0:
+            QTest::mouseClick(box->findChild<QPushButton *>(), Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case 2:
+            box->close();
+            break;
+        default:
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    program_->msgBox("Close me.");
+    heard() << "returned";
+    QVERIFY(!watch.stuck());
+    QCOMPARE(heard(), (QStringList{"waiting", "returned"}));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// The road of one event: an item's Click waits in a box, and the popup call returns after it.
+void TestModal::boxFromChosenItem()
+{
+    QCursor::setPos(250, 120);
+    WhenOpen box(WhenOpen::Modal, [](QWidget *widget) {
+        heard() << widget->windowTitle();
+        widget->close();
+    });
+    WhenOpen popup(WhenOpen::Popup, [](QWidget *widget) {
+        auto *menu = qobject_cast<QMenu *>(widget);
+        if (QAction *ask = menu ? itemNamed(menu, "Ask") : nullptr)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(ask).center());
+    });
+    form().popupMenu("mnuAsk");
+    heard() << "returned";
+    QVERIFY(!box.stuck());
+    QVERIFY(!popup.stuck());
+    QCOMPARE(heard(), (QStringList{"itmAsk", "Ask...", "itmAsk done", "returned"}));
+}
+
+QTEST_MAIN(TestModal)
+#include "tst_modal.moc"

@@ -1,0 +1,221 @@
+// Tests the timers of a window: they start at its creation when enabled, tick while enabled, stop when
+// disabled, never deliver an event that fell due before they were disabled, and count afresh.
+#include "fixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+using namespace fixture;
+
+namespace {
+
+// A full interval is measured against a millisecond clock, so allow it to read a little short.
+constexpr qint64 kClockSlack = 2;
+
+QElapsedTimer &since()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+// When each Timer event came, in milliseconds since since() was started.
+QList<qint64> &times()
+{
+    static QList<qint64> log;
+    return log;
+}
+
+void tick(const char *name)
+{
+    heard() << QString::fromLatin1(name);
+    times() << since().elapsed();
+}
+
+forms::ElementDef timer(const QString &name, int interval, bool enabled)
+{
+    forms::ElementDef def;
+    def.kind = forms::Kind::Timer;
+    def.name = name;
+    def.interval = interval;
+    def.enabled = enabled;
+    return def;
+}
+
+// A hidden window that holds only timers: they run whether it is shown or not.
+forms::AppDescription clock(std::vector<forms::ElementDef> timers, std::vector<forms::Handler> handlers)
+{
+    forms::FormDef def;
+    def.name = QStringLiteral("Clock");
+    def.clientArea = rect(10, 10, 50, 50);
+    def.elements = std::move(timers);
+    return application({forms::WindowType{def, std::move(handlers)}}, "Clock");
+}
+
+const auto kTickA = [](forms::Form &) { tick("tmrA"); };
+const auto kTickB = [](forms::Form &) { tick("tmrB"); };
+
+} // namespace
+
+class TestTimers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void startsAtCreation_data();
+    void startsAtCreation();
+    void disablingStops();
+
+    // An event that fell due while the thread was busy is dropped once the timer is disabled.
+    void dueEventDroppedWhenProgramDisables();
+    void dueEventDroppedWhenOwnHandlerDisables();
+    void dueEventDroppedWhenOtherHandlerDisables();
+
+    void enablingRestartsCount();
+    void elapse_data();
+    void elapse();
+    void elapseRestartsCount();
+};
+
+void TestTimers::init()
+{
+    clearLogs();
+    times().clear();
+}
+
+void TestTimers::startsAtCreation_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("enabled") << true << 20;
+    QTest::newRow("enabled, longer interval") << true << 35;
+    QTest::newRow("disabled") << false << 20;
+}
+
+void TestTimers::startsAtCreation()
+{
+    QFETCH(bool, enabled);
+    QFETCH(int, interval);
+    forms::Program program(clock({timer("tmrA", interval, enabled)}, {forms::onTimer("tmrA", kTickA)}));
+    since().start();
+    forms::Form &form = program.form("Clock");
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.timer("tmrA").interval(), interval);
+    QCOMPARE(form.timer("tmrA").isEnabled(), enabled);
+    if (enabled) {
+        QTRY_VERIFY(heard().size() >= 3);
+        QVERIFY2(times().front() >= interval - kClockSlack, qPrintable(QString::number(times().front())));
+    } else {
+        QTest::qWait(4 * interval);
+        QVERIFY(heard().isEmpty());
+    }
+}
+
+void TestTimers::disablingStops()
+{
+    forms::Program program(clock({timer("tmrA", 20, true)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Timer &tmr = program.form("Clock").timer("tmrA");
+    QTRY_VERIFY(heard().size() >= 2);
+    tmr.setEnabled(false);
+    QVERIFY(!tmr.isEnabled());
+    const qsizetype count = heard().size();
+    QTest::qWait(80);
+    QCOMPARE(heard().size(), count);
+}
+
+void TestTimers::dueEventDroppedWhenProgramDisables()
+{
+    forms::Program program(clock({timer("tmrA", 20, true)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Timer &tmr = program.form("Clock").timer("tmrA");
+    QThread::msleep(60); // the clock runs out while no event is processed
+    tmr.setEnabled(false);
+    QTest::qWait(80);
+    QVERIFY(heard().isEmpty());
+}
+
+void TestTimers::dueEventDroppedWhenOwnHandlerDisables()
+{
+    auto busy = [](forms::Form &me) {
+        tick("tmrA");
+        QThread::msleep(60); // the next interval runs out inside the handler
+        me.timer("tmrA").setEnabled(false);
+    };
+    forms::Program program(clock({timer("tmrA", 20, true)}, {forms::onTimer("tmrA", busy)}));
+    forms::Timer &tmr = program.form("Clock").timer("tmrA");
+    QTRY_COMPARE(heard().size(), 1);
+    QTest::qWait(80);
+    QCOMPARE(heard().size(), 1);
+    QVERIFY(!tmr.isEnabled());
+}
+
+// Two timers fall due together; whichever runs first disables the other, which must then stay silent.
+void TestTimers::dueEventDroppedWhenOtherHandlerDisables()
+{
+    auto a = [](forms::Form &me) {
+        tick("tmrA");
+        me.timer("tmrB").setEnabled(false);
+    };
+    auto b = [](forms::Form &me) {
+        tick("tmrB");
+        me.timer("tmrA").setEnabled(false);
+    };
+    forms::Program program(clock({timer("tmrA", 20, true), timer("tmrB", 20, true)},
+                                 {forms::onTimer("tmrA", a), forms::onTimer("tmrB", b)}));
+    program.form("Clock");
+    QThread::msleep(60);
+    QTRY_VERIFY(heard().size() >= 3);
+    QStringList who = heard();
+    who.removeDuplicates();
+    QCOMPARE(who.size(), 1);
+}
+
+void TestTimers::enablingRestartsCount()
+{
+    forms::Program program(clock({timer("tmrA", 40, false)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Timer &tmr = program.form("Clock").timer("tmrA");
+    tmr.setEnabled(true);
+    QThread::msleep(30);
+    tmr.setEnabled(false);
+    tmr.setEnabled(true);
+    since().start();
+    // Had the old count gone on, the event would come 10 ms from here.
+    QTRY_VERIFY(!heard().isEmpty());
+    QVERIFY2(times().front() >= 40 - kClockSlack, qPrintable(QString::number(times().front())));
+}
+
+void TestTimers::elapse_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("enabled timer delivers") << true;
+    QTest::newRow("disabled timer does not") << false;
+}
+
+void TestTimers::elapse()
+{
+    QFETCH(bool, enabled);
+    // A long interval keeps the clock itself out of the way.
+    forms::Program program(clock({timer("tmrA", 10000, enabled)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Timer &tmr = program.form("Clock").timer("tmrA");
+    tmr.elapse(); // at once, with no event processed
+    QCOMPARE(heard(), enabled ? QStringList{"tmrA"} : QStringList());
+    tmr.elapse();
+    QCOMPARE(heard().size(), enabled ? 2 : 0);
+    QCOMPARE(tmr.isEnabled(), enabled);
+}
+
+void TestTimers::elapseRestartsCount()
+{
+    forms::Program program(clock({timer("tmrA", 40, true)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Timer &tmr = program.form("Clock").timer("tmrA");
+    QThread::msleep(30);
+    since().start();
+    tmr.elapse();
+    QCOMPARE(heard().size(), 1);
+    QTRY_COMPARE(heard().size(), 2);
+    QVERIFY2(times().at(1) >= 40 - kClockSlack, qPrintable(QString::number(times().at(1))));
+}
+
+QTEST_MAIN(TestTimers)
+#include "tst_timers.moc"
