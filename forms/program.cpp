@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -70,6 +71,8 @@ void Program::msgBox(const QString &prompt, int buttons, const std::optional<QSt
     QMessageBox box(QMessageBox::NoIcon, title.value_or(description_.title), prompt, QMessageBox::Ok,
                     activeForm());
     box.setTextFormat(Qt::PlainText);
+    // Some desktop themes put a picture on the OK button; these boxes show words alone.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }
 

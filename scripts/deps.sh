@@ -4,7 +4,7 @@
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core)
-test=("${play[@]}" xvfb xauth xdotool x11-utils binutils-mingw-w64-x86-64 desktop-file-utils appstream valgrind)
+test=("${play[@]}" xvfb xauth xdotool x11-utils libx11-dev binutils-mingw-w64-x86-64 desktop-file-utils appstream valgrind)
 
 case "${1:-play}" in
 play) wanted=("${play[@]}") ;;
