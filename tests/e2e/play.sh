@@ -7,6 +7,8 @@
 #             close-intro  close the intro window through its frame before beginning
 #             close-scene  begin, then close the scene window through its frame
 #   SCALE:    the display scale the game runs at (QT_SCALE_FACTOR), 1 by default
+# QUIB_E2E_WRAPPER, if set, is a command the game runs under (such as valgrind); QUIB_E2E_SLOW
+# multiplies every wait, for such slower runs.
 set -euo pipefail
 
 game=$1 xclose=$2 scenario=$3 scale=${4:-1}
@@ -36,20 +38,23 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
 [[ -s $work/display ]] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
+slow=${QUIB_E2E_SLOW:-1}
+tries=$((200 * slow))
+read -r -a wrapper <<<"${QUIB_E2E_WRAPPER:-}"
+QT_SCALE_FACTOR=$scale "${wrapper[@]}" "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 
 # The id of the one visible window with this exact title, once it is there.
 wait_window() {
     local name=$1 ids
-    for _ in $(seq 200); do
+    for _ in $(seq "$tries"); do
         ids=$(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null || true)
         if [[ -n $ids ]]; then
             [[ $(wc -l <<<"$ids") -eq 1 ]] || fail "more than one window titled '$name'"
             echo "$ids"
             return
         fi
-        kill -0 "$game_pid" 2>/dev/null || fail "the game stopped while waiting for '$name'"
+        kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; fail "the game stopped while waiting for '$name'"; }
         sleep 0.05
     done
     fail "no window titled '$name' appeared"
@@ -57,7 +62,7 @@ wait_window() {
 
 # Waits until the window is no longer shown (unmapped or destroyed).
 wait_gone() {
-    for _ in $(seq 200); do
+    for _ in $(seq "$tries"); do
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
         sleep 0.05
     done
@@ -101,21 +106,21 @@ answer_box() {
 choose() {
     local x=$1 y=$2 n=$3 keys=()
     click_at $((46 + x)) $((80 + y))
-    sleep 0.3
+    sleep "$(awk -v s="$slow" 'BEGIN { print 0.3 * s }')"
     for _ in $(seq "$n"); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
 }
 
 wait_exit() {
     local status=0
-    for _ in $(seq 200); do
+    for _ in $(seq "$tries"); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.05
     done
     kill -0 "$game_pid" 2>/dev/null && fail "the game is still running"
     wait "$game_pid" || status=$?
     game_pid=""
-    [[ $status -eq 0 ]] || fail "the game exited with status $status"
+    [[ $status -eq 0 ]] || { cat "$work/game.log" >&2; fail "the game exited with status $status"; }
     local left
     left=$(xdotool search --onlyvisible --name . 2>/dev/null || true)
     [[ -z $left ]] || fail "windows are left on the screen: $left"
