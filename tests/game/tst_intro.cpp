@@ -52,6 +52,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &intro().commandButton("cmdIntro"));
     }
 
+    void identity()
+    {
+        QCOMPARE(program->description().title, "Quib Game");
+        QCOMPARE(program->description().exeName, "doreruda");
+        QCOMPARE(QCoreApplication::applicationName(), "Quib Game");
+        QCOMPARE(QCoreApplication::applicationVersion(), "1.0.0.0");
+        // Both windows' frames show the application icon, in its two sizes.
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)), "the icon lacks a size");
+        QVERIFY(intro().windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+    }
+
     // The whole story stands in the box: wrapped between words, no scroll bar, nothing cut off.
     void storyFits()
     {
