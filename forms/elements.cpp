@@ -12,11 +12,6 @@ namespace forms {
 
 namespace {
 
-QRect pixelRect(const Place &place)
-{
-    return QRect(pixels(place.a), pixels(place.b), pixels(place.c), pixels(place.d));
-}
-
 // The controls' default font: a plain sans serif at 11 pixels, the size at which the classic control
 // font was laid out, so that captions and texts fit the places their definitions give them.
 QFont controlFont()

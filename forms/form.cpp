@@ -40,8 +40,7 @@ Form::Form(Program &program, const WindowType &type)
     const FormDef &def = type.definition;
     setObjectName(def.name);
     setWindowTitle(def.caption);
-    setGeometry(pixels(def.clientArea.a), pixels(def.clientArea.b), pixels(def.clientArea.c),
-                pixels(def.clientArea.d));
+    setGeometry(pixelRect(def.clientArea));
     surface_->setGeometry(rect());
     build(def);
     bind(type.handlers);
@@ -132,67 +131,64 @@ void Form::missing(const char *kind, const QString &name) const
     qFatal("Form %s has no %s named %s", qPrintable(name_), kind, qPrintable(name));
 }
 
+template <typename Map> auto &Form::find(const Map &elements, const char *kind, const QString &name) const
+{
+    auto it = elements.find(name);
+    if (it == elements.end())
+        missing(kind, name);
+    return *it->second;
+}
+
+template <typename Graphic>
+Graphic &Form::findGraphic(Kind kind, const char *kindName, const QString &name) const
+{
+    forms::Graphic *graphic = surface_->find(name);
+    if (!graphic || graphic->kind() != kind)
+        missing(kindName, name);
+    return static_cast<Graphic &>(*graphic);
+}
+
 Image &Form::image(const QString &name) const
 {
-    Graphic *graphic = surface_->find(name);
-    if (!graphic || graphic->kind() != Kind::Image)
-        missing("image", name);
-    return static_cast<Image &>(*graphic);
+    return findGraphic<Image>(Kind::Image, "image", name);
 }
 
 Line &Form::line(const QString &name) const
 {
-    Graphic *graphic = surface_->find(name);
-    if (!graphic || graphic->kind() != Kind::Line)
-        missing("line", name);
-    return static_cast<Line &>(*graphic);
+    return findGraphic<Line>(Kind::Line, "line", name);
 }
 
 Timer &Form::timer(const QString &name) const
 {
-    auto it = timers_.find(name);
-    if (it == timers_.end())
-        missing("timer", name);
-    return *it->second;
+    return find(timers_, "timer", name);
 }
 
 MenuItem &Form::menuItem(const QString &name) const
 {
-    auto it = menuItems_.find(name);
-    if (it == menuItems_.end())
-        missing("menu item", name);
-    return *it->second;
+    return find(menuItems_, "menu item", name);
 }
 
 Menu &Form::menu(const QString &name) const
 {
-    auto it = menus_.find(name);
-    if (it == menus_.end())
-        missing("menu", name);
-    return *it->second;
+    return find(menus_, "menu", name);
 }
 
 CommandButton &Form::commandButton(const QString &name) const
 {
-    auto it = buttons_.find(name);
-    if (it == buttons_.end())
-        missing("command button", name);
-    return *it->second;
+    return find(buttons_, "command button", name);
 }
 
 TextBox &Form::textBox(const QString &name) const
 {
-    auto it = textBoxes_.find(name);
-    if (it == textBoxes_.end())
-        missing("text box", name);
-    return *it->second;
+    return find(textBoxes_, "text box", name);
 }
 
 void Form::popupMenu(const QString &menuName)
 {
     Menu &chosenMenu = menu(menuName);
     const auto &items = chosenMenu.items();
-    if (program_.hasEnded() || std::none_of(items.begin(), items.end(), [](auto &i) { return i.isVisible(); }))
+    if (program_.hasEnded() ||
+        std::none_of(items.begin(), items.end(), [](auto &i) { return i.isVisible(); }))
         return;
     LeftButtonOnly leftOnly;
     chosenMenu.popup()->installEventFilter(&leftOnly);

@@ -48,6 +48,9 @@ private:
     void build(const FormDef &def);
     void bind(const std::vector<Handler> &handlers);
     [[noreturn]] void missing(const char *kind, const QString &name) const;
+    template <typename Map> auto &find(const Map &elements, const char *kind, const QString &name) const;
+    template <typename Graphic>
+    Graphic &findGraphic(Kind kind, const char *kindName, const QString &name) const;
 
     Program &program_;
     QString name_;

@@ -12,13 +12,13 @@ namespace forms {
 
 struct AppDescription
 {
-    QString title {};       // the title of every message box shown without one of its own
-    QString exeName {};
-    QString projectName {};
-    QString version {};
-    QString icon {};        // resource path of the application icon, shown in every window's frame
-    std::vector<WindowType> windows {};
-    QString startup {};     // the window created and shown at start
+    QString title{}; // the title of every message box shown without one of its own
+    QString exeName{};
+    QString projectName{};
+    QString version{};
+    QString icon{}; // resource path of the application icon, shown in every window's frame
+    std::vector<WindowType> windows{};
+    QString startup{}; // the window created and shown at start
     // Closing a window through its frame unloads it. The program ends when no window is left loaded;
     // with this set, also when no loaded window is left shown, since nothing could show one again.
     bool endWhenNoneShown = false;
@@ -52,8 +52,7 @@ public:
     void unload(Form &form);
 
     // Runs a handler unless there is none or the program has ended.
-    template <typename Handler, typename... Args>
-    void dispatch(Handler handler, Args &&...args)
+    template <typename Handler, typename... Args> void dispatch(Handler handler, Args &&...args)
     {
         if (handler && !ended_)
             handler(std::forward<Args>(args)...);

@@ -12,11 +12,6 @@ namespace forms {
 
 namespace {
 
-QRect pixelRect(const Place &place)
-{
-    return QRect(pixels(place.a), pixels(place.b), pixels(place.c), pixels(place.d));
-}
-
 Qt::CursorShape shapeOf(int pointer, Qt::CursorShape inherited)
 {
     switch (pointer) {
@@ -97,8 +92,8 @@ Image::Image(Surface &surface, const ElementDef &def)
         qFatal("Image %s: cannot read picture %s: %s", qPrintable(def.name), qPrintable(def.picture),
                qPrintable(reader.errorString()));
     const QRect inner = borderStyle_ == 1 ? rect_.adjusted(2, 2, -2, -2) : rect_;
-    const QImage shown = def.stretch ? picture_.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                     : picture_;
+    const QImage shown =
+        def.stretch ? picture_.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation) : picture_;
     drawn_ = QPixmap::fromImage(shown);
 }
 
@@ -130,7 +125,8 @@ void Line::paint(QPainter &painter) const
 }
 
 Surface::Surface(Form &form, const FormDef &def)
-    : QWidget(&form), form_(form), backColor_(def.backColor), windowPointer_(shapeOf(def.mousePointer, Qt::ArrowCursor))
+    : QWidget(&form), form_(form), backColor_(def.backColor),
+      windowPointer_(shapeOf(def.mousePointer, Qt::ArrowCursor))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

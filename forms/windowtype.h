@@ -23,7 +23,7 @@ enum class Event { Click, MouseDown, Timer };
 
 struct Handler
 {
-    QString element {};
+    QString element{};
     Event event = Event::Click;
     ClickHandler plain = nullptr; // Click and Timer
     MouseDownHandler mouseDown = nullptr;
@@ -47,7 +47,7 @@ inline Handler onMouseDown(const QString &element, MouseDownHandler handler)
 struct WindowType
 {
     FormDef definition;
-    std::vector<Handler> handlers {};
+    std::vector<Handler> handlers{};
 };
 
 } // namespace forms

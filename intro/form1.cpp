@@ -16,14 +16,27 @@ FormDef form1Definition()
         .caption = kCaption,
         .clientArea = {1740, 1728, 2928, 3228},
         .backColor = Qt::white,
-        .elements = {
-            {.kind = Kind::TextBox, .name = "txtIntro", .place = {60, 1020, 2712, 1752}, .borderStyle = 0,
-             .text = kStory, .multiLine = true, .locked = true, .tabIndex = 1},
-            {.kind = Kind::CommandButton, .name = "cmdIntro", .place = {1860, 2880, 972, 252}, .caption = kBegin,
-             .tabIndex = 0},
-            {.kind = Kind::Line, .name = "Line1", .place = {60, 900, 2760, 900}},
-            {.kind = Kind::Image, .name = "Image2", .place = {60, 60, 2088, 708}, .picture = assets::kTitle},
-        },
+        .elements =
+            {
+                {.kind = Kind::TextBox,
+                 .name = "txtIntro",
+                 .place = {60, 1020, 2712, 1752},
+                 .borderStyle = 0,
+                 .text = kStory,
+                 .multiLine = true,
+                 .locked = true,
+                 .tabIndex = 1},
+                {.kind = Kind::CommandButton,
+                 .name = "cmdIntro",
+                 .place = {1860, 2880, 972, 252},
+                 .caption = kBegin,
+                 .tabIndex = 0},
+                {.kind = Kind::Line, .name = "Line1", .place = {60, 900, 2760, 900}},
+                {.kind = Kind::Image,
+                 .name = "Image2",
+                 .place = {60, 60, 2088, 708},
+                 .picture = assets::kTitle},
+            },
     };
 }
 

@@ -12,7 +12,11 @@ namespace {
 
 ElementDef image(const QString &name, Place place, const QString &picture, int pointer, bool visible)
 {
-    return {.kind = Kind::Image, .name = name, .place = place, .visible = visible, .picture = picture,
+    return {.kind = Kind::Image,
+            .name = name,
+            .place = place,
+            .visible = visible,
+            .picture = picture,
             .mousePointer = pointer};
 }
 
@@ -23,7 +27,8 @@ ElementDef line(const QString &name, Place ends)
 
 ElementDef button(const QString &name, Place place, const QString &caption, int tabIndex)
 {
-    return {.kind = Kind::CommandButton, .name = name, .place = place, .caption = caption, .tabIndex = tabIndex};
+    return {
+        .kind = Kind::CommandButton, .name = name, .place = place, .caption = caption, .tabIndex = tabIndex};
 }
 
 ElementDef timer(const QString &name, bool enabled)
@@ -33,7 +38,8 @@ ElementDef timer(const QString &name, bool enabled)
 
 ElementDef menu(const QString &name, const QString &caption, std::vector<MenuItemDef> items)
 {
-    return {.kind = Kind::Menu, .name = name, .visible = false, .caption = caption, .items = std::move(items)};
+    return {
+        .kind = Kind::Menu, .name = name, .visible = false, .caption = caption, .items = std::move(items)};
 }
 
 } // namespace
@@ -53,28 +59,30 @@ FormDef form2Definition()
         .clientArea = {552, 960, 7812, 5460},
         .backColor = Qt::white,
         .mousePointer = CustomPointer,
-        .elements = {
-            button("Command2", {6840, 300, 732, 192}, QStringLiteral("&About"), 1),
-            button("Command1", {6840, 60, 732, 192}, QStringLiteral("&Quit"), 0),
-            quib,
-            image("out", {3780, 4560, 936, 768}, assets::kWashedOut, CrossPointer, false),
-            item,
-            line("Line4", {6780, 60, 60, 60}),
-            line("Line3", {6780, 60, 6780, 540}),
-            line("Line2", {60, 540, 6780, 540}),
-            line("Line1", {60, 60, 60, 540}),
-            image("water", {2460, 3060, 540, 444}, assets::kBucket, CrossPointer, true),
-            image("fire2", {3756, 4068, 1032, 1272}, assets::kFire2, CrossPointer, false),
-            image("fire1", {3732, 4068, 1104, 1272}, assets::kFire1, DefaultPointer, true),
-            image("Image2", {2508, 708, 492, 468}, assets::kSun, CrossPointer, true),
-            image("Image1", {60, 600, 7680, 4800}, assets::kBackground, DefaultPointer, true),
-            timer("timefire1", true),
-            timer("timefire2", false),
-            menu("s1sun", "Sun", {{"s1sunl", "Look at"}, {"s1sunp", "Pick up"}}),
-            menu("s1fire", "Fire", {{"s1firel", "Look at"}, {"s1fires", "Search"}, {"s1fireuse", "Use water", false}}),
-            menu("s1water", "Water", {{"s1waterl", "Look at"}, {"s1waterp", "Pick up"}}),
-            menu("laout", "Out", {{"looky", "Look at"}, {"pickupy", "Pick up"}}),
-        },
+        .elements =
+            {
+                button("Command2", {6840, 300, 732, 192}, QStringLiteral("&About"), 1),
+                button("Command1", {6840, 60, 732, 192}, QStringLiteral("&Quit"), 0),
+                quib,
+                image("out", {3780, 4560, 936, 768}, assets::kWashedOut, CrossPointer, false),
+                item,
+                line("Line4", {6780, 60, 60, 60}),
+                line("Line3", {6780, 60, 6780, 540}),
+                line("Line2", {60, 540, 6780, 540}),
+                line("Line1", {60, 60, 60, 540}),
+                image("water", {2460, 3060, 540, 444}, assets::kBucket, CrossPointer, true),
+                image("fire2", {3756, 4068, 1032, 1272}, assets::kFire2, CrossPointer, false),
+                image("fire1", {3732, 4068, 1104, 1272}, assets::kFire1, DefaultPointer, true),
+                image("Image2", {2508, 708, 492, 468}, assets::kSun, CrossPointer, true),
+                image("Image1", {60, 600, 7680, 4800}, assets::kBackground, DefaultPointer, true),
+                timer("timefire1", true),
+                timer("timefire2", false),
+                menu("s1sun", "Sun", {{"s1sunl", "Look at"}, {"s1sunp", "Pick up"}}),
+                menu("s1fire", "Fire",
+                     {{"s1firel", "Look at"}, {"s1fires", "Search"}, {"s1fireuse", "Use water", false}}),
+                menu("s1water", "Water", {{"s1waterl", "Look at"}, {"s1waterp", "Pick up"}}),
+                menu("laout", "Out", {{"looky", "Look at"}, {"pickupy", "Pick up"}}),
+            },
     };
 }
 

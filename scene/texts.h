@@ -21,8 +21,10 @@ inline const QString kFireSearch = QStringLiteral(
 inline const QString kWaterLook = QStringLiteral("It's a bucket filled with water. Could be useful.");
 inline const QString kWaterPickUp = QStringLiteral("Hmm, okay. It could come in handy.");
 inline const QString kWaterPickedUp = QStringLiteral("Picked up the Bucket of Water!");
-inline const QString kOutLook = QStringLiteral("It's a washed out campfire... hmm... There's a Zubball in there.");
-inline const QString kOutPickUp = QStringLiteral("Hey! It's a Zubball! Let's open it up... HUN?!? IT'S QUIB! HORAAYY!");
+inline const QString kOutLook =
+    QStringLiteral("It's a washed out campfire... hmm... There's a Zubball in there.");
+inline const QString kOutPickUp =
+    QStringLiteral("Hey! It's a Zubball! Let's open it up... HUN?!? IT'S QUIB! HORAAYY!");
 inline const QString kWin = QStringLiteral("You win.");
 
 } // namespace scene

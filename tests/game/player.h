@@ -31,14 +31,17 @@ struct SceneState
 
     static SceneState of(const forms::Form &scene)
     {
-        return {scene.image("water").isVisible(),    scene.image("s1item1").isVisible(),
+        return {scene.image("water").isVisible(),        scene.image("s1item1").isVisible(),
                 scene.menuItem("s1fireuse").isVisible(), scene.image("fire1").isVisible(),
-                scene.image("fire2").isVisible(),    scene.image("out").isVisible(),
-                scene.image("quib").isVisible(),     scene.timer("timefire1").isEnabled(),
+                scene.image("fire2").isVisible(),        scene.image("out").isVisible(),
+                scene.image("quib").isVisible(),         scene.timer("timefire1").isEnabled(),
                 scene.timer("timefire2").isEnabled()};
     }
 
-    bool burning() const { return (fire1 && timer1 && !fire2 && !timer2) || (fire2 && timer2 && !fire1 && !timer1); }
+    bool burning() const
+    {
+        return (fire1 && timer1 && !fire2 && !timer2) || (fire2 && timer2 && !fire1 && !timer1);
+    }
     bool fireOut() const { return !fire1 && !fire2 && !timer1 && !timer2; }
 
     // The puzzle state these flags form, or "invalid" where they form none.
@@ -95,7 +98,8 @@ public:
     }
 
     // Presses the middle of a scene image.
-    QStringList pressOn(const QString &image, const QString &choose = {}, Qt::MouseButton button = Qt::LeftButton,
+    QStringList pressOn(const QString &image, const QString &choose = {},
+                        Qt::MouseButton button = Qt::LeftButton,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         return press(scene().image(image).bounds().center(), choose, button, modifiers);

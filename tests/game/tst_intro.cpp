@@ -85,7 +85,9 @@ private slots:
         end.movePosition(QTextCursor::End);
         const int bottom = story().cursorRect(end).bottom();
         QVERIFY2(bottom < story().viewport()->height(),
-                 qPrintable(QString("the story reaches %1 px in a %2 px box").arg(bottom).arg(story().viewport()->height())));
+                 qPrintable(QString("the story reaches %1 px in a %2 px box")
+                                .arg(bottom)
+                                .arg(story().viewport()->height())));
     }
 
     void storyCannotBeChanged()

@@ -154,21 +154,34 @@ private slots:
         QTest::addColumn<QString>("hit");
         QTest::addColumn<int>("pointer");
         const QPoint inOut(350, 420), fireCorner(311, 339), fire2Edge(313, 400);
-        QTest::newRow("out hidden: first frame beneath") << "s1burning" << false << inOut << "fire1" << int(Qt::ArrowCursor);
-        QTest::newRow("out hidden: second frame beneath") << "s1burning" << true << inOut << "fire2" << int(Qt::CrossCursor);
-        QTest::newRow("first frame's left column") << "s1burning" << false << fireCorner << "fire1" << int(Qt::ArrowCursor);
-        QTest::newRow("left of the second frame: background") << "s1burning" << true << QPoint(312, 400) << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("second frame's left edge") << "s1burning" << true << fire2Edge << "fire2" << int(Qt::CrossCursor);
-        QTest::newRow("doused: out over nothing") << "s1doused" << false << inOut << "out" << int(Qt::CrossCursor);
-        QTest::newRow("doused: old fire rectangle") << "s1doused" << false << fireCorner << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("bucket") << "s1burning" << false << QPoint(205, 255) << "water" << int(Qt::CrossCursor);
-        QTest::newRow("bucket taken") << "s1carrying" << false << QPoint(205, 255) << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("sun corner") << "s1burning" << false << QPoint(249, 97) << "Image2" << int(Qt::CrossCursor);
-        QTest::newRow("slot, carried") << "s1carrying" << false << QPoint(10, 10) << "s1item1" << int(Qt::CrossCursor);
+        QTest::newRow("out hidden: first frame beneath")
+            << "s1burning" << false << inOut << "fire1" << int(Qt::ArrowCursor);
+        QTest::newRow("out hidden: second frame beneath")
+            << "s1burning" << true << inOut << "fire2" << int(Qt::CrossCursor);
+        QTest::newRow("first frame's left column")
+            << "s1burning" << false << fireCorner << "fire1" << int(Qt::ArrowCursor);
+        QTest::newRow("left of the second frame: background")
+            << "s1burning" << true << QPoint(312, 400) << "Image1" << int(Qt::ArrowCursor);
+        QTest::newRow("second frame's left edge")
+            << "s1burning" << true << fire2Edge << "fire2" << int(Qt::CrossCursor);
+        QTest::newRow("doused: out over nothing")
+            << "s1doused" << false << inOut << "out" << int(Qt::CrossCursor);
+        QTest::newRow("doused: old fire rectangle")
+            << "s1doused" << false << fireCorner << "Image1" << int(Qt::ArrowCursor);
+        QTest::newRow("bucket") << "s1burning" << false << QPoint(205, 255) << "water"
+                                << int(Qt::CrossCursor);
+        QTest::newRow("bucket taken")
+            << "s1carrying" << false << QPoint(205, 255) << "Image1" << int(Qt::ArrowCursor);
+        QTest::newRow("sun corner") << "s1burning" << false << QPoint(249, 97) << "Image2"
+                                    << int(Qt::CrossCursor);
+        QTest::newRow("slot, carried")
+            << "s1carrying" << false << QPoint(10, 10) << "s1item1" << int(Qt::CrossCursor);
         QTest::newRow("slot, empty") << "s1burning" << false << QPoint(10, 10) << "" << int(Qt::ArrowCursor);
         QTest::newRow("frame line") << "s1burning" << false << QPoint(5, 5) << "" << int(Qt::ArrowCursor);
-        QTest::newRow("background") << "s1burning" << false << QPoint(100, 300) << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("white below the background") << "s1burning" << false << QPoint(100, 452) << "" << int(Qt::ArrowCursor);
+        QTest::newRow("background") << "s1burning" << false << QPoint(100, 300) << "Image1"
+                                    << int(Qt::ArrowCursor);
+        QTest::newRow("white below the background")
+            << "s1burning" << false << QPoint(100, 452) << "" << int(Qt::ArrowCursor);
     }
 
     void hitTest()
@@ -195,19 +208,32 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         const QStringList lookPick{"Look at", "Pick up"}, fire{"Look at", "Search"},
             fireWater{"Look at", "Search", "Use water"}, none;
-        QTest::newRow("burning: sun") << "s1burning" << "Image2" << lookPick;
-        QTest::newRow("burning: fire") << "s1burning" << "fire1" << fire;
-        QTest::newRow("burning: bucket") << "s1burning" << "water" << lookPick;
-        QTest::newRow("burning: out hidden, the fire beneath") << "s1burning" << "out" << fire;
-        QTest::newRow("carrying: sun") << "s1carrying" << "Image2" << lookPick;
-        QTest::newRow("carrying: fire") << "s1carrying" << "fire1" << fireWater;
-        QTest::newRow("carrying: bucket gone") << "s1carrying" << "water" << none;
-        QTest::newRow("carrying: out hidden, the fire beneath") << "s1carrying" << "out" << fireWater;
-        QTest::newRow("doused: sun") << "s1doused" << "Image2" << lookPick;
-        QTest::newRow("doused: fire gone, out in its place") << "s1doused" << "fire1" << lookPick;
-        QTest::newRow("doused: beside out, where only fire was") << "s1doused" << "fire1 corner" << none;
-        QTest::newRow("doused: bucket gone") << "s1doused" << "water" << none;
-        QTest::newRow("doused: out") << "s1doused" << "out" << lookPick;
+        QTest::newRow("burning: sun") << "s1burning"
+                                      << "Image2" << lookPick;
+        QTest::newRow("burning: fire") << "s1burning"
+                                       << "fire1" << fire;
+        QTest::newRow("burning: bucket") << "s1burning"
+                                         << "water" << lookPick;
+        QTest::newRow("burning: out hidden, the fire beneath") << "s1burning"
+                                                               << "out" << fire;
+        QTest::newRow("carrying: sun") << "s1carrying"
+                                       << "Image2" << lookPick;
+        QTest::newRow("carrying: fire") << "s1carrying"
+                                        << "fire1" << fireWater;
+        QTest::newRow("carrying: bucket gone") << "s1carrying"
+                                               << "water" << none;
+        QTest::newRow("carrying: out hidden, the fire beneath") << "s1carrying"
+                                                                << "out" << fireWater;
+        QTest::newRow("doused: sun") << "s1doused"
+                                     << "Image2" << lookPick;
+        QTest::newRow("doused: fire gone, out in its place") << "s1doused"
+                                                             << "fire1" << lookPick;
+        QTest::newRow("doused: beside out, where only fire was") << "s1doused"
+                                                                 << "fire1 corner" << none;
+        QTest::newRow("doused: bucket gone") << "s1doused"
+                                             << "water" << none;
+        QTest::newRow("doused: out") << "s1doused"
+                                     << "out" << lookPick;
     }
 
     // A press at each hotspot's place, in every state, lists exactly the verbs on offer there;
@@ -285,29 +311,43 @@ private slots:
         using namespace scene;
         for (const char *state : {"s1burning", "s1carrying", "s1doused"}) {
             QTest::newRow(qPrintable(QString("%1: look at the sun").arg(state)))
-                << state << "Image2" << "Look at" << Boxes{{kLookAtTitle, kSunLook, state}} << state;
+                << state << "Image2"
+                << "Look at" << Boxes{{kLookAtTitle, kSunLook, state}} << state;
             QTest::newRow(qPrintable(QString("%1: pick up the sun").arg(state)))
-                << state << "Image2" << "Pick up" << Boxes{{kPickUpTitle, kSunPickUp, state}} << state;
+                << state << "Image2"
+                << "Pick up" << Boxes{{kPickUpTitle, kSunPickUp, state}} << state;
         }
         for (const char *state : {"s1burning", "s1carrying"}) {
             QTest::newRow(qPrintable(QString("%1: look at the fire").arg(state)))
-                << state << "fire1" << "Look at" << Boxes{{kLookAtTitle, kFireLook, state}} << state;
+                << state << "fire1"
+                << "Look at" << Boxes{{kLookAtTitle, kFireLook, state}} << state;
             QTest::newRow(qPrintable(QString("%1: search the fire").arg(state)))
-                << state << "fire1" << "Search" << Boxes{{kSearchTitle, kFireSearch, state}} << state;
+                << state << "fire1"
+                << "Search" << Boxes{{kSearchTitle, kFireSearch, state}} << state;
         }
         QTest::newRow("look at the bucket")
-            << "s1burning" << "water" << "Look at" << Boxes{{kLookAtTitle, kWaterLook, "s1burning"}} << "s1burning";
+            << "s1burning"
+            << "water"
+            << "Look at" << Boxes{{kLookAtTitle, kWaterLook, "s1burning"}} << "s1burning";
         // While the second box is open the bucket is in the slot but "Use water" is not yet offered.
         QTest::newRow("pick up the bucket")
-            << "s1burning" << "water" << "Pick up"
+            << "s1burning"
+            << "water"
+            << "Pick up"
             << Boxes{{kPickUpTitle, kWaterPickUp, "s1burning"}, {kPickUpTitle, kWaterPickedUp, "invalid"}}
             << "s1carrying";
-        QTest::newRow("use water") << "s1carrying" << "fire1" << "Use water" << Boxes{} << "s1doused";
+        QTest::newRow("use water") << "s1carrying"
+                                   << "fire1"
+                                   << "Use water" << Boxes{} << "s1doused";
         QTest::newRow("look at the washed-out campfire")
-            << "s1doused" << "out" << "Look at" << Boxes{{kLookAtTitle, kOutLook, "s1doused"}} << "s1doused";
+            << "s1doused"
+            << "out"
+            << "Look at" << Boxes{{kLookAtTitle, kOutLook, "s1doused"}} << "s1doused";
         QTest::newRow("pick up from the washed-out campfire")
-            << "s1doused" << "out" << "Pick up"
-            << Boxes{{kPickUpTitle, kOutPickUp, "s1won"}, {"Quib Game", kWin, "s1won"}} << "s1won";
+            << "s1doused"
+            << "out"
+            << "Pick up" << Boxes{{kPickUpTitle, kOutPickUp, "s1won"}, {"Quib Game", kWin, "s1won"}}
+            << "s1won";
     }
 
     void verbs()
@@ -459,7 +499,8 @@ private slots:
         QCOMPARE(player->popups(), popups);
         QCOMPARE(surface.dragOutline(), scene().image("s1item1").bounds());
         const QPoint fire = scene().image("fire1").bounds().center();
-        QMouseEvent move(QEvent::MouseMove, fire, surface.mapToGlobal(fire), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, fire, surface.mapToGlobal(fire), Qt::NoButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(&surface, &move);
         QCOMPARE(surface.dragOutline().topLeft(), fire - grip + scene().image("s1item1").bounds().topLeft());
         QTest::mouseRelease(&surface, Qt::LeftButton, {}, fire);
