@@ -1,0 +1,413 @@
+// Tests the life of a program's windows: creation on first reference, Visible and Enabled of a window,
+// unloading through the frame, the end of the program when no window is left, and End.
+#include "fixture.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+using namespace fixture;
+
+namespace {
+
+forms::ElementDef element(forms::Kind kind, const QString &name)
+{
+    forms::ElementDef def;
+    def.kind = kind;
+    def.name = name;
+    return def;
+}
+
+forms::ElementDef timer(const QString &name, int interval, bool enabled)
+{
+    forms::ElementDef def = element(forms::Kind::Timer, name);
+    def.interval = interval;
+    def.enabled = enabled;
+    return def;
+}
+
+void tick(forms::Form &me)
+{
+    heard() << me.name() + QStringLiteral(" tick");
+}
+
+// A timer that ends the program while a handler waits in a box or a popup.
+void stop(forms::Form &me)
+{
+    heard() << QStringLiteral("stop");
+    me.program().end();
+}
+
+// The startup window: an image, a button, a menu and a ticking timer, each with a handler.
+forms::WindowType den(const QString &picture)
+{
+    forms::FormDef def;
+    def.name = QStringLiteral("Den");
+    def.caption = QStringLiteral("Den");
+    def.clientArea = rect(20, 20, 160, 120);
+    forms::ElementDef rug = element(forms::Kind::Image, "imgRug");
+    rug.place = rect(10, 10, 30, 30);
+    rug.picture = picture;
+    forms::ElementDef bell = element(forms::Kind::CommandButton, "cmdBell");
+    bell.place = rect(60, 10, 60, 20);
+    bell.caption = QStringLiteral("&Bell");
+    bell.tabIndex = 0;
+    forms::ElementDef menu = element(forms::Kind::Menu, "mnuDen");
+    menu.visible = false;
+    menu.items = {{"itmDen", "Den item", true}};
+    def.elements = {bell, rug, menu, timer("tmrDen", 20, true), timer("tmrStop", 30, false)};
+    return {def,
+            {forms::onMouseDown("imgRug", [](forms::Form &, std::int16_t, std::int16_t, float,
+                                             float) { heard() << "imgRug"; }),
+             forms::onClick("cmdBell", [](forms::Form &) { heard() << "cmdBell"; }),
+             forms::onClick("itmDen", [](forms::Form &) { heard() << "itmDen"; }),
+             forms::onTimer("tmrDen", tick), forms::onTimer("tmrStop", stop)}};
+}
+
+forms::WindowType loft()
+{
+    forms::FormDef def;
+    def.name = QStringLiteral("Loft");
+    def.caption = QStringLiteral("Loft");
+    def.clientArea = rect(220, 20, 120, 90);
+    def.elements = {timer("tmrLoftOn", 20, true), timer("tmrLoftOff", 20, false)};
+    return {def, {forms::onTimer("tmrLoftOn", tick), forms::onTimer("tmrLoftOff", [](forms::Form &) {
+                      heard() << "tmrLoftOff";
+                  })}};
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void createdOnFirstReference();
+    void timersStartWithTheirWindow();
+    void windowVisible();
+    void windowEnabled_data();
+    void windowEnabled();
+
+    void closingThroughFrameUnloads();
+    void endsWhenNoneLeft_data();
+    void endsWhenNoneLeft();
+
+    void endClosesEverything();
+    void nothingRunsAfterEnd_data();
+    void nothingRunsAfterEnd();
+    void endWhileWaiting_data();
+    void endWhileWaiting();
+
+private:
+    void makeProgram(bool endWhenNoneShown = false)
+    {
+        program_ =
+            std::make_unique<forms::Program>(application({den(picture_), loft()}, "Den", endWhenNoneShown));
+    }
+
+    QTemporaryDir dir_;
+    QString picture_;
+    std::unique_ptr<forms::Program> program_;
+};
+
+void TestProgram::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    picture_ = writePicture(dir_, "rug", filled({30, 30}, Qt::darkRed));
+}
+
+void TestProgram::init()
+{
+    clearLogs();
+}
+
+void TestProgram::cleanup()
+{
+    const bool ended = program_ && program_->hasEnded();
+    program_.reset();
+    if (ended)
+        rearmEventLoops();
+    QTest::qWait(0); // deletes the windows that were unloaded
+}
+
+void TestProgram::createdOnFirstReference()
+{
+    makeProgram();
+    QCOMPARE(program_->loaded("Den"), nullptr);
+    QCOMPARE(program_->loaded("Loft"), nullptr);
+
+    program_->start();
+    forms::Form *den = program_->loaded("Den");
+    QVERIFY(den);
+    QVERIFY(den->isVisible());
+    QVERIFY(den->isEnabled());
+    QCOMPARE(program_->loaded("Loft"), nullptr);
+
+    forms::Form &loft = program_->form("Loft");
+    QCOMPARE(program_->loaded("Loft"), &loft);
+    QCOMPARE(&program_->form("Loft"), &loft);
+    QCOMPARE(&program_->form("Den"), den);
+    QCOMPARE(loft.name(), QStringLiteral("Loft"));
+    QVERIFY(!loft.isVisible()); // created, not shown
+    QVERIFY(den->isVisible());
+}
+
+void TestProgram::timersStartWithTheirWindow()
+{
+    makeProgram();
+    program_->start();
+    QTest::qWait(60);
+    QVERIFY(heard().contains("Den tick"));
+    QVERIFY(!heard().contains("Loft tick"));
+
+    forms::Form &loft = program_->form("Loft");
+    QVERIFY(loft.timer("tmrLoftOn").isEnabled());
+    QVERIFY(!loft.timer("tmrLoftOff").isEnabled());
+    QTRY_VERIFY(heard().count("Loft tick") >= 3);
+    QVERIFY(!heard().contains("tmrLoftOff"));
+}
+
+void TestProgram::windowVisible()
+{
+    makeProgram();
+    program_->start();
+    forms::Form &den = program_->form("Den");
+    QVERIFY(QTest::qWaitForWindowExposed(&den));
+    den.setVisible(false);
+    QVERIFY(!den.isVisible());
+    QCOMPARE(program_->loaded("Den"), &den); // hidden, still loaded
+    QVERIFY(!program_->hasEnded());
+    QTest::qWait(50);
+    QVERIFY(heard().contains("Den tick")); // and still running
+    den.setVisible(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&den));
+    QCOMPARE(&program_->form("Den"), &den);
+}
+
+void TestProgram::windowEnabled_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<QString>("handler");
+    const char *inputs[] = {"press on an image", "click on a button", "Space on the focused button",
+                            "Alt+B access key"};
+    const char *handlers[] = {"imgRug", "cmdBell", "cmdBell", "cmdBell"};
+    for (int input = 0; input < 4; ++input) {
+        QTest::addRow("enabled, %s", inputs[input]) << true << input << handlers[input];
+        QTest::addRow("disabled, %s", inputs[input]) << false << input << "";
+    }
+}
+
+void TestProgram::windowEnabled()
+{
+    QFETCH(bool, enabled);
+    QFETCH(int, input);
+    QFETCH(QString, handler);
+    makeProgram();
+    program_->start();
+    forms::Form &den = program_->form("Den");
+    QVERIFY(QTest::qWaitForWindowActive(&den));
+    den.setEnabled(enabled);
+    QCOMPARE(den.isEnabled(), enabled);
+    heard().clear();
+    QPushButton &bell = den.commandButton("cmdBell");
+    switch (input) {
+    case 0:
+        QTest::mouseClick(&den.surface(), Qt::LeftButton, {}, {20, 20});
+        break;
+    case 1:
+        QTest::mouseClick(&bell, Qt::LeftButton);
+        break;
+    case 2:
+        QTest::keyClick(&bell, Qt::Key_Space);
+        break;
+    default:
+        QTest::keyClick(&den, Qt::Key_B, Qt::AltModifier);
+        QTest::qWait(200); // an access key clicks after the pressed look
+    }
+    heard().removeAll("Den tick");
+    QCOMPARE(heard(), handler.isEmpty() ? QStringList() : QStringList{handler});
+}
+
+void TestProgram::closingThroughFrameUnloads()
+{
+    makeProgram();
+    program_->start();
+    forms::Form &loft = program_->form("Loft");
+    loft.show();
+    QPointer<forms::Form> den = program_->loaded("Den");
+    QVERIFY(QTest::qWaitForWindowExposed(den));
+    QVERIFY(den->close());
+    QCOMPARE(program_->loaded("Den"), nullptr);
+    QCOMPARE(program_->loaded("Loft"), &loft);
+    QVERIFY(!program_->hasEnded());
+    heard().clear();
+    QTest::qWait(60);
+    QVERIFY(den.isNull());
+    QVERIFY(!heard().contains("Den tick")); // its timer went with it
+    QVERIFY(heard().contains("Loft tick"));
+}
+
+void TestProgram::endsWhenNoneLeft_data()
+{
+    QTest::addColumn<bool>("endWhenNoneShown");
+    QTest::addColumn<int>("other"); // 0: no other window, 1: another loaded but hidden, 2: another shown
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("last window closed") << false << 0 << true;
+    QTest::newRow("last window closed, ending when none shown") << true << 0 << true;
+    QTest::newRow("a hidden window stays loaded") << false << 1 << false;
+    QTest::newRow("a hidden window stays loaded, ending when none shown") << true << 1 << true;
+    QTest::newRow("a shown window stays, ending when none shown") << true << 2 << false;
+    QTest::newRow("a shown window stays") << false << 2 << false;
+}
+
+void TestProgram::endsWhenNoneLeft()
+{
+    QFETCH(bool, endWhenNoneShown);
+    QFETCH(int, other);
+    QFETCH(bool, ends);
+    makeProgram(endWhenNoneShown);
+    program_->start();
+    if (other > 0)
+        program_->form("Loft").setVisible(other == 2);
+    forms::Form &den = program_->form("Den");
+    QVERIFY(QTest::qWaitForWindowExposed(&den));
+    den.close();
+    QCOMPARE(program_->hasEnded(), ends);
+    QCOMPARE(program_->loaded("Den"), nullptr);
+    if (other > 0) {
+        forms::Form *loft = program_->loaded("Loft");
+        QVERIFY(loft);
+        QCOMPARE(loft->isVisible(), other == 2 && !ends);
+        heard().clear();
+        QTest::qWait(60);
+        QCOMPARE(heard().contains("Loft tick"), !ends);
+    }
+}
+
+void TestProgram::endClosesEverything()
+{
+    makeProgram();
+    program_->start();
+    forms::Form &den = program_->form("Den");
+    forms::Form &loft = program_->form("Loft");
+    loft.show();
+    loft.timer("tmrLoftOff").setEnabled(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&loft));
+    QTRY_VERIFY(heard().contains("tmrLoftOff"));
+    program_->end();
+    QVERIFY(program_->hasEnded());
+    QVERIFY(!den.isVisible());
+    QVERIFY(!loft.isVisible());
+    QVERIFY(!den.timer("tmrDen").isEnabled());
+    QVERIFY(!loft.timer("tmrLoftOn").isEnabled());
+    QVERIFY(!loft.timer("tmrLoftOff").isEnabled());
+    heard().clear();
+    rearmEventLoops(); // the loop runs again, yet nothing ticks
+    QTest::qWait(80);
+    QVERIFY(heard().isEmpty());
+}
+
+void TestProgram::nothingRunsAfterEnd_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("dispatch of a handler") << 0;
+    QTest::newRow("timer elapse") << 1;
+    QTest::newRow("timer enabled again") << 2;
+    QTest::newRow("button clicked") << 3;
+    QTest::newRow("button clicked by mouse") << 4;
+    QTest::newRow("press on an image") << 5;
+    QTest::newRow("popup menu") << 6;
+    QTest::newRow("message box") << 7;
+}
+
+void TestProgram::nothingRunsAfterEnd()
+{
+    QFETCH(int, way);
+    makeProgram();
+    program_->start();
+    forms::Form &den = program_->form("Den");
+    QVERIFY(QTest::qWaitForWindowExposed(&den));
+    program_->end();
+    rearmEventLoops(); // so that a box or popup, if one opened, would wait
+    heard().clear();
+    WhenOpen popup(WhenOpen::Popup, [](QWidget *widget) { widget->close(); });
+    WhenOpen box(WhenOpen::Modal, [](QWidget *widget) { widget->close(); });
+    switch (way) {
+    case 0:
+        program_->dispatch(forms::ClickHandler([](forms::Form &) { heard() << "dispatched"; }), den);
+        break;
+    case 1:
+        den.timer("tmrDen").elapse();
+        break;
+    case 2:
+        den.timer("tmrDen").setEnabled(true);
+        den.timer("tmrDen").elapse();
+        QTest::qWait(60);
+        break;
+    case 3:
+        den.commandButton("cmdBell").click();
+        break;
+    case 4:
+        QTest::mouseClick(&den.commandButton("cmdBell"), Qt::LeftButton);
+        break;
+    case 5:
+        QTest::mouseClick(&den.surface(), Qt::LeftButton, {}, {20, 20});
+        break;
+    case 6:
+        den.popupMenu("mnuDen");
+        break;
+    default:
+        program_->msgBox("Too late.");
+    }
+    QTest::qWait(10);
+    QVERIFY(heard().isEmpty());
+    QCOMPARE(popup.opened(), 0);
+    QCOMPARE(box.opened(), 0);
+}
+
+void TestProgram::endWhileWaiting_data()
+{
+    QTest::addColumn<bool>("inPopup");
+    QTest::newRow("in a message box") << false;
+    QTest::newRow("in a popup menu") << true;
+}
+
+// A timer ends the program while a handler waits: the wait returns and nothing is left open.
+void TestProgram::endWhileWaiting()
+{
+    QFETCH(bool, inPopup);
+    makeProgram();
+    program_->start();
+    forms::Form &den = program_->form("Den");
+    QVERIFY(QTest::qWaitForWindowExposed(&den));
+    den.timer("tmrStop").setEnabled(true);
+    QCursor::setPos(300, 200);
+    WhenOpen waiting(inPopup ? WhenOpen::Popup : WhenOpen::Modal, [](QWidget *) { heard() << "open"; });
+    if (inPopup)
+        den.popupMenu("mnuDen");
+    else
+        program_->msgBox("Wait here.");
+    const bool popupLeft = QApplication::activePopupWidget() != nullptr;
+    const bool boxLeft = QApplication::activeModalWidget() != nullptr;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close(); // so that the next case starts clean
+    QVERIFY(!waiting.stuck());
+    heard().removeAll("Den tick");
+    QCOMPARE(heard(), (QStringList{"open", "stop"}));
+    QVERIFY(program_->hasEnded());
+    QVERIFY(!den.isVisible());
+    QEXPECT_FAIL("in a popup menu", "End leaves the exec() of the open popup but does not close the popup",
+                 Continue);
+    QVERIFY2(!popupLeft, "a popup is still open after End");
+    QVERIFY2(!boxLeft, "a box is still open after End");
+}
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
