@@ -58,14 +58,9 @@ void Timer::fire()
         form_.program().dispatch(handler, form_);
 }
 
-MenuItem::MenuItem(const MenuItemDef &def, QAction *action) : name_(def.name), action_(action)
+MenuItem::MenuItem(const MenuItemDef &def, QAction *action) : name_(def.name), caption_(def.caption), action_(action)
 {
     action_->setVisible(def.visible);
-}
-
-QString MenuItem::caption() const
-{
-    return action_->text();
 }
 
 bool MenuItem::isVisible() const

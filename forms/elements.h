@@ -44,7 +44,7 @@ public:
     MenuItem(const MenuItemDef &def, QAction *action);
 
     const QString &name() const { return name_; }
-    QString caption() const;
+    const QString &caption() const { return caption_; }
     bool isVisible() const;
     // Listed in the popup, or left out, from the next opening on.
     void setVisible(bool visible);
@@ -53,6 +53,7 @@ public:
 
 private:
     QString name_;
+    QString caption_;
     QAction *action_;
 };
 

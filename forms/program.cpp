@@ -85,6 +85,9 @@ void Program::end()
         form->stopTimers();
         form->hide();
     }
+    // A popup left open would stay on screen and keep the input.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
     // Leaves every event loop, the nested ones of open popups and boxes included.
     QCoreApplication::exit(0);
 }

@@ -303,7 +303,6 @@ void TestModal::itemCaptionAsDeclared()
     const forms::MenuItem &salt = form().menuItem("itmSalt");
     QCOMPARE(salt.action()->iconText(), QStringLiteral("Salt & Pepper"));
     QVERIFY(QKeySequence::mnemonic(salt.action()->text()).isEmpty());
-    QEXPECT_FAIL("", "MenuItem::caption() returns the escaped action text, \"Salt && Pepper\"", Continue);
     QCOMPARE(salt.caption(), QStringLiteral("Salt & Pepper"));
 }
 

@@ -403,8 +403,6 @@ void TestProgram::endWhileWaiting()
     QCOMPARE(heard(), (QStringList{"open", "stop"}));
     QVERIFY(program_->hasEnded());
     QVERIFY(!den.isVisible());
-    QEXPECT_FAIL("in a popup menu", "End leaves the exec() of the open popup but does not close the popup",
-                 Continue);
     QVERIFY2(!popupLeft, "a popup is still open after End");
     QVERIFY2(!boxLeft, "a box is still open after End");
 }
