@@ -129,6 +129,8 @@ wait_exit() {
 
 intro=$(wait_window "$title")
 expect_geometry "$intro" 145 144 244 269
+shown=$(xdotool search --onlyvisible --name . 2>/dev/null || true)
+[[ $shown == "$intro" ]] || fail "at start other windows are shown besides the intro: $shown"
 
 case $scenario in
 close-intro)
