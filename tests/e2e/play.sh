@@ -103,13 +103,23 @@ answer_box() {
     wait_gone "$id"
 }
 
-# Opens a hotspot's popup with a press at (x, y) of the scene and chooses item number n with the keys.
+visible_windows() { xdotool search --onlyvisible --class . 2>/dev/null | sort; }
+
+# Opens a hotspot's popup with a press at (x, y) of the scene and, once the popup is on screen,
+# chooses item number n with the keys.
 choose() {
-    local x=$1 y=$2 n=$3 keys=()
+    local x=$1 y=$2 n=$3 keys=() before popup=""
+    before=$(visible_windows)
     click_at $((46 + x)) $((80 + y))
-    sleep "$(awk -v s="$slow" 'BEGIN { print 0.3 * s }')"
+    for _ in $(seq "$tries"); do
+        popup=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
+        [[ -n $popup ]] && break
+        sleep 0.05
+    done
+    [[ -n $popup ]] || fail "no popup opened at $x,$y"
     for _ in $(seq "$n"); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
+    wait_gone "$popup"
 }
 
 wait_exit() {
