@@ -58,7 +58,8 @@ void Timer::fire()
         form_.program().dispatch(handler, form_);
 }
 
-MenuItem::MenuItem(const MenuItemDef &def, QAction *action) : name_(def.name), caption_(def.caption), action_(action)
+MenuItem::MenuItem(const MenuItemDef &def, QAction *action)
+    : name_(def.name), caption_(def.caption), action_(action)
 {
     action_->setVisible(def.visible);
 }

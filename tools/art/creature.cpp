@@ -61,13 +61,13 @@ QPainterPath ellipse(QPointF centre, double radiusX, double radiusY, double degr
 QPainterPath bodyShape()
 {
     QPainterPath body;
-    body.moveTo(kMiddle, 9.0);                                    // crown
-    body.cubicTo(24.5, 9.0, 26.5, 13.5, 26.2, 18.0);              // right of the head
-    body.cubicTo(26.0, 21.0, 29.6, 24.0, 29.6, 28.5);             // swelling into the hip
-    body.cubicTo(29.6, 33.2, 24.8, 35.0, kMiddle, 35.0);          // round right bottom
-    body.cubicTo(11.2, 35.0, 6.4, 33.2, 6.4, 28.5);               // round left bottom
-    body.cubicTo(6.4, 24.0, 10.0, 21.0, 9.8, 18.0);               // left hip up to the head
-    body.cubicTo(9.5, 13.5, 11.5, 9.0, kMiddle, 9.0);             // left of the head
+    body.moveTo(kMiddle, 9.0);                           // crown
+    body.cubicTo(24.5, 9.0, 26.5, 13.5, 26.2, 18.0);     // right of the head
+    body.cubicTo(26.0, 21.0, 29.6, 24.0, 29.6, 28.5);    // swelling into the hip
+    body.cubicTo(29.6, 33.2, 24.8, 35.0, kMiddle, 35.0); // round right bottom
+    body.cubicTo(11.2, 35.0, 6.4, 33.2, 6.4, 28.5);      // round left bottom
+    body.cubicTo(6.4, 24.0, 10.0, 21.0, 9.8, 18.0);      // left hip up to the head
+    body.cubicTo(9.5, 13.5, 11.5, 9.0, kMiddle, 9.0);    // left of the head
     body.closeSubpath();
     return body;
 }
@@ -77,9 +77,9 @@ void drawTail(QPainter &painter)
 {
     QPainterPath tail;
     tail.moveTo(27.6, 32.6);
-    tail.cubicTo(30.0, 32.8, 31.6, 31.6, 32.0, 29.4);             // upper edge
-    tail.cubicTo(32.2, 28.2, 34.0, 28.2, 33.8, 29.8);             // rounded tip
-    tail.cubicTo(33.4, 33.4, 30.4, 35.4, 26.8, 35.0);             // lower edge
+    tail.cubicTo(30.0, 32.8, 31.6, 31.6, 32.0, 29.4); // upper edge
+    tail.cubicTo(32.2, 28.2, 34.0, 28.2, 33.8, 29.8); // rounded tip
+    tail.cubicTo(33.4, 33.4, 30.4, 35.4, 26.8, 35.0); // lower edge
     tail.closeSubpath();
     fillOutlined(painter, tail, kSkin);
 }
