@@ -67,8 +67,12 @@ void Form::build(const FormDef &def)
             break;
         case Kind::CommandButton: {
             auto *button = new CommandButton(this, element);
-            connect(button, &QPushButton::clicked, this,
-                    [this, button] { program_.dispatch(button->handler, *this); });
+            // A key's press animation clicks a moment later; by then the window may have been
+            // disabled or hidden by an earlier click, and a button there can no longer be clicked.
+            connect(button, &QPushButton::clicked, this, [this, button] {
+                if (button->isEnabled() && button->isVisible())
+                    program_.dispatch(button->handler, *this);
+            });
             buttons_[element.name] = button;
             tabOrder.emplace_back(element.tabIndex, button);
             break;
