@@ -4,6 +4,7 @@
 #include "program.h"
 
 #include <QImageReader>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -166,8 +167,15 @@ Qt::CursorShape Surface::pointerAt(QPoint pos) const
 void Surface::graphicChanged(const Graphic &graphic)
 {
     update(graphic.bounds());
-    if (underMouse())
-        updatePointer(mapFromGlobal(QCursor::pos()));
+    // Also while a popup holds the pointer: the surface shows the right one when the popup goes.
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    if (rect().contains(pointer))
+        updatePointer(pointer);
+}
+
+void Surface::enterEvent(QEnterEvent *event)
+{
+    updatePointer(event->position().toPoint());
 }
 
 void Surface::paintEvent(QPaintEvent *event)
