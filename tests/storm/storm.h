@@ -1,0 +1,201 @@
+// A seeded storm of player input over the game's real windows. Each step is drawn from what a player
+// could do at that moment: with no popup or box open, presses, drags, keys, timer turns and window
+// changes on the window shown; while a popup or a box is open, input to it alone, from a polling timer
+// that runs inside its own event loop. After every step the storm checks what must hold whatever the
+// player does, and stops at the first failure with the seed, the step and what it was.
+#pragma once
+
+#include "model.h"
+#include "watchdog.h"
+
+#include <forms/program.h>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QMessageBox;
+class QMouseEvent;
+class QWindow;
+
+namespace storm {
+
+// What one storm exercised, for the report and for the checks that it really played.
+struct Tally
+{
+    int steps = 0, runs = 0, wins = 0, introCloses = 0, sceneCloses = 0, budgetCloses = 0;
+    int carried = 0, doused = 0, restingChecks = 0;
+    int popups = 0, editMenus = 0, boxes = 0, verbs = 0, drags = 0, turns = 0, clockTurns = 0, handOvers = 0;
+    QSet<QString> menusOpened, verbsChosen, statesSeen;
+};
+
+class Storm : public QObject
+{
+    Q_OBJECT
+public:
+    // `budget` counts steps over all runs; a run lasts at most `runSteps` steps before it is closed.
+    // With `clockWait`, one step lets enough real time pass for the fire's own clock to turn.
+    Storm(quint32 seed, int budget, bool clockWait, int runSteps = 300);
+    ~Storm() override;
+
+    // Plays runs until the budget is spent; false once a check failed (see failure()).
+    bool play();
+    const QString &failure() const { return failure_; }
+    const Tally &tally() const { return tally_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Target
+    {
+        QPoint global;
+        QString label;
+        QString item; // the popup item under the point, if any
+        bool onPopup = false;
+        bool aimed = false; // the middle of something the player means to use
+    };
+    enum class Act { Other, ClickItem, ReleaseOnItem, Accept, Dismiss, PressOutside };
+
+    // Runs and their ends.
+    void startRun();
+    void finishRun();
+    void probeAfterEnd();
+    void recoverFromEnd();
+    void flush();
+
+    // Steps.
+    void beginStep(const QString &what);
+    void topStep();
+    void tick();
+    void popupStep(QMenu *menu);
+    void boxStep(QMessageBox *box);
+    void windDown(QWidget *modal);
+    QWidget *openModal() const;
+    void act(QWidget *modal);
+    bool isEditMenu(const QWidget *popup) const;
+    void timerStep();
+    void waitStep(bool nested);
+    void keyStep();
+    void clickStep(forms::Form &window);
+    void dragStep();
+    void doubleClickStep(forms::Form &window);
+
+    // Input, delivered the way the windowing system would.
+    void mouse(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+               int gap = 1000);
+    QWindow *windowAt(QPoint global) const;
+    QWidget *keyTarget() const;
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // Where to point.
+    Target sceneTarget();
+    Target introTarget();
+    Target screenPoint(const QRect &avoid = {});
+    QList<Target> popupTargets(QMenu *menu);
+    QList<Target> boxTargets(QMessageBox *box);
+    Qt::MouseButton button();
+    Qt::KeyboardModifiers modifiers();
+
+    // Checks.
+    void check();
+    void checkWindows();
+    void checkIntro();
+    void checkScene();
+    void checkEnded();
+    void checkPointer(const QString &how);
+    void notice(QWidget *modal);
+    void noticePopup(QMenu *menu);
+    void noticeBox(QMessageBox *box);
+    void surfacePressed(const QMouseEvent &event);
+    void triggered(QAction *action);
+    void finishVerb();
+    void afterPopupStep(QMenu *menu, Act act, const QString &item, const QString &active,
+                        const QString &what);
+    QString sceneState() const;
+    QString menuName(const QWidget *popup) const;
+    void adoptScene();
+    bool isGameForm(const QWidget *widget) const;
+    void fail(const QString &what);
+
+    int pick(int n) { return int(rng_.bounded(quint32(n))); }
+    bool chance(int percent) { return pick(100) < percent; }
+    int weighted(std::initializer_list<int> weights);
+
+    const quint32 seed_;
+    const int budget_;
+    const int runSteps_;
+    bool clockWait_;
+    const bool log_;
+    QRandomGenerator rng_;
+    Watchdog watchdog_;
+    QElapsedTimer clock_;
+    QTimer poll_;
+    Tally tally_;
+    QString failure_;
+    QString step_;
+    std::deque<QString> recent_;
+
+    std::unique_ptr<forms::Program> program_;
+    QPointer<forms::Form> intro_, scene_;
+    int runStep_ = 0;
+    int reached_ = 0; // 1 once the run carried the bucket, 2 once it put the fire out
+    int aim_ = 14;    // how often, in percent, the player presses the middle of a hotspot on show
+    bool handedOver_ = false;
+    bool closing_ = false;
+    bool playing_ = false;
+
+    // The verb running, from the choice of its item until its handler has returned.
+    struct Verb
+    {
+        QString item;
+        QString before;
+        VerbRun run;
+        int shown = 0;
+    };
+    std::optional<Verb> verb_;
+    QString settled_;
+
+    // The menu the last press on the scene should open.
+    struct Press
+    {
+        QString menu;
+        QString where;
+        bool consumed = false;
+    };
+    std::optional<Press> press_;
+
+    quint64 shows_ = 0;   // popups and boxes shown so far
+    quint64 noticed_ = 0; // the last of them the storm has looked at
+    std::vector<QWidget *> acting_;
+    qint64 waitUntil_ = 0;
+    bool longWait_ = false; // real time passes on purpose: buttons may end their press animations
+    int nestedSteps_ = 0;
+    QPoint popupOpenedAt_;
+    QString chosen_;
+    int chosenAt_ = -1;
+
+    // The fire as last seen: 1 or 2, the frame shown, 0 once out; and a time no later than the
+    // start of the shown frame's turn, to tell a turn of the real clock from a frame that changed
+    // by itself.
+    int frame_ = 1;
+    qint64 turnStartedBy_ = 0;
+    qint64 lastCheck_ = 0;
+
+    Qt::MouseButtons held_;
+    QPointer<QWindow> grab_;
+    QPoint pointer_;
+    bool resting_ = false; // the pointer was last moved onto the scene's surface, and left there
+    int stamp_ = 0;
+};
+
+} // namespace storm
