@@ -1,0 +1,132 @@
+# Turns the driver's lines into the table of medians, ratios game / reference and targets, in Markdown.
+# Each line is "prog=game|bare|flicker mode=full|quick|callgrind key=value ...". The three timings are
+# taken from the full and quick runs; idle, memory and fire turns only from the full runs, which idle
+# and play to the end; the callgrind lines hold instruction counts.
+# The variable idle gives the idle time of a full run in seconds.
+
+# Whether a run counts for the timings: full and quick runs do, the callgrind counts do not.
+function timed(prog, i, fullOnly) {
+    return mode[prog, i] == "full" || (!fullOnly && mode[prog, i] == "quick")
+}
+
+function median(prog, key, fullOnly,    n, i, j, v, t) {
+    n = 0
+    for (i = 1; i <= count[prog]; i++)
+        if (timed(prog, i, fullOnly))
+            v[++n] = value[prog, i, key] + 0
+    for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && v[j - 1] > v[j]; j--) {
+            t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
+        }
+    if (n == 0)
+        return 0
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+
+function runs(prog, fullOnly,    n, i) {
+    n = 0
+    for (i = 1; i <= count[prog]; i++)
+        if (timed(prog, i, fullOnly))
+            n++
+    return n
+}
+
+function ratio(a, b) {
+    if (b > 0)
+        return sprintf("%.2f", a / b)
+    return a > 0 ? "inf" : "1.00"
+}
+
+function row(figure, a, b, format, op, limit,    r, met) {
+    r = ratio(a, b)
+    if (r == "inf")
+        met = "no"
+    else if (op == "<")
+        met = r + 0 < limit ? "yes" : "no"
+    else
+        met = r + 0 <= limit ? "yes" : "no"
+    if (met == "no")
+        missed++
+    printf "| %s | " format " | " format " | %s | %s %.2f | %s |\n", figure, a, b, r, op, limit, met
+}
+
+{
+    prog = ""
+    for (i = 1; i <= NF; i++) {
+        eq = index($i, "=")
+        key = substr($i, 1, eq - 1)
+        val = substr($i, eq + 1)
+        if (key == "prog") {
+            prog = val
+            n = ++count[prog]
+        } else if (key == "mode")
+            mode[prog, n] = val
+        else if (prog != "")
+            value[prog, n, key] = val
+    }
+}
+
+END {
+    g = "game"; b = "bare"
+    printf "| Figure | Game | Reference | Ratio | Target | Met |\n"
+    print "|---|---:|---:|---:|---|---|"
+    row("Start-up: process start to the intro window mapped and painted (ms)", median(g, "startup_ms"), median(b, "startup_ms"), "%.1f", "<=", 1.10)
+    row("Hand-over: click on \"&BEGIN >\" to the scene window mapped and painted (ms)", median(g, "handover_ms"), median(b, "handover_ms"), "%.1f", "<", 1.5)
+    row("Press on the bucket to its popup mapped and painted (ms)", median(g, "popup_ms"), median(b, "popup_ms"), "%.2f", "<=", 1.10)
+    row("Idle: CPU time over " idle " s with the scene shown (ms)", median(g, "idle_cpu_ms", 1), median(b, "idle_cpu_ms", 1), "%.2f", "<=", 1.5)
+    row("Peak resident memory, VmHWM at the end of a whole game (MiB)", median(g, "vmhwm_kb", 1) / 1024, median(b, "vmhwm_kb", 1) / 1024, "%.1f", "<=", 1.15)
+
+    # Fire turns: every turn of every full run counts, and the largest is shown.
+    worst = 0; full = 0; turns = 0; minTurns = -1; box = ""
+    for (i = 1; i <= count[g]; i++) {
+        if (mode[g, i] != "full")
+            continue
+        px = value[g, i, "turn_px_max"] + 0
+        if (px > worst)
+            worst = px
+        full += value[g, i, "full_window_turns"]
+        t = value[g, i, "turns"] + 0
+        turns += t
+        if (minTurns < 0 || t < minTurns)
+            minTurns = t
+        value[g, i, "turn_cpu_ms"] = t > 0 ? value[g, i, "idle_cpu_ms"] / t : 0
+        # The bounding box of all turns of all runs, from "WxH+X+Y".
+        if (value[g, i, "turn_box"] != "none") {
+            split(value[g, i, "turn_box"], p, /[x+]/)
+            x0 = p[3]; y0 = p[4]; x1 = p[3] + p[1]; y1 = p[4] + p[2]
+            if (box == "" || x0 < bx0) bx0 = x0
+            if (box == "" || y0 < by0) by0 = y0
+            if (box == "" || x1 > bx1) bx1 = x1
+            if (box == "" || y1 > by1) by1 = y1
+            box = "set"
+        }
+    }
+    # The union of the two frames' rectangles, 92x106 at (311,339) and 86x106 at (313,339).
+    inside = box != "" && bx0 >= 311 && by0 >= 339 && bx1 <= 403 && by1 <= 445
+    pixelsMet = turns > 0 && full == 0 && worst <= 92 * 106 && inside ? "yes" : "no"
+    if (pixelsMet == "no")
+        missed++
+    drawn = box == "" ? "nothing" : sprintf("%dx%d at (%d,%d)", bx1 - bx0, by1 - by0, bx0, by0)
+    printf "| Pixels drawn into the scene window in one fire turn, largest turn (X DAMAGE) | %d | %d | - | <= 9752, inside 92x106 at (311,339) | %s |\n", worst, median(b, "turn_px_max", 1), pixelsMet
+
+    print ""
+    printf "Runs: %d of the game and %d of the reference for the three timings, %d and %d of them full runs (idle, memory, fire).\n", runs(g), runs(b), runs(g, 1), runs(b, 1)
+    printf "Fire turns seen: %d in all (at least %d a run); all of them drawn inside %s; turns that drew the whole window: %d.\n", turns, minTurns, drawn, full
+    printf "CPU time the programs used (all threads, schedstat), less swayed by other load than the wall times, medians: start-up %.1f / %.1f ms (ratio %s), hand-over %.1f / %.1f ms (%s), popup %.2f / %.2f ms (%s).\n", median(g, "startup_cpu_ms"), median(b, "startup_cpu_ms"), ratio(median(g, "startup_cpu_ms"), median(b, "startup_cpu_ms")), median(g, "handover_cpu_ms"), median(b, "handover_cpu_ms"), ratio(median(g, "handover_cpu_ms"), median(b, "handover_cpu_ms")), median(g, "popup_cpu_ms"), median(b, "popup_cpu_ms"), ratio(median(g, "popup_cpu_ms"), median(b, "popup_cpu_ms"))
+    printf "CPU ticks of /proc/PID/stat (10 ms each) over the idle time, medians: game %d, reference %d.\n", median(g, "idle_ticks", 1), median(b, "idle_ticks", 1)
+    if (runs("flicker", 1) > 0 && turns > 0) {
+        for (i = 1; i <= count["flicker"]; i++)
+            value["flicker", i, "turn_cpu_ms"] = value["flicker", i, "turns"] > 0 ? value["flicker", i, "idle_cpu_ms"] / value["flicker", i, "turns"] : 0
+        a = median(g, "turn_cpu_ms", 1); f = median("flicker", "turn_cpu_ms", 1)
+        printf "Idle CPU per fire turn against the reference with --flicker, which repaints the fire's rectangle every 2500 ms (%d runs of %d turns): game %.3f ms, reference %.3f ms, ratio %s.\n", runs("flicker", 1), median("flicker", "turns", 1), a, f, ratio(a, f)
+    }
+    # Under callgrind: user-space instructions only, not time; kernel and X server work are not in them.
+    for (i = 1; i <= count[g]; i++)
+        if (mode[g, i] == "callgrind") { gs = value[g, i, "startup_instructions"]; gh = value[g, i, "handover_instructions"] - gs }
+    for (i = 1; i <= count[b]; i++)
+        if (mode[b, i] == "callgrind") { rs = value[b, i, "startup_instructions"]; rh = value[b, i, "handover_instructions"] - rs }
+    if (gs > 0 && rs > 0)
+        printf "User-space instructions under callgrind (one run each; the same on a busy machine; no kernel or X server work, so not a time): start-up %.1f / %.1f M (ratio %s), hand-over %.2f / %.2f M (%s).\n", gs / 1e6, rs / 1e6, ratio(gs, rs), gh / 1e6, rh / 1e6, ratio(gh, rh)
+    printf "Peak RSS from wait4() after the end, medians: game %.1f MiB, reference %.1f MiB.\n", median(g, "maxrss_kb", 1) / 1024, median(b, "maxrss_kb", 1) / 1024
+    printf "Targets missed: %d of 6.\n", missed
+}

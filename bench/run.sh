@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Measures the game's speed and memory side by side with a bare Qt Widgets program that walks the same
+# screens (bench/bare), on a private X server with real X input events, and prints the medians, the
+# ratio game / reference of each figure and its target. Both run in one go, in turns (game, reference,
+# game, reference, ...), since on a shared machine absolute times drift. Not part of the tests.
+#
+#   bench/run.sh                    7 full runs of each program (30 s idle in each, then to the end) and
+#                                   14 quick ones (the three timings only): about 10 minutes
+#   RUNS=3 IDLE=10 QUICK=2 bench/run.sh   a quicker, rougher look
+#   QUICK=N                         quick runs of each program after each full run (2)
+#   NICE=N                          niceness of the X server, the driver and the program (-10 as root, else
+#                                   0): on a shared machine it keeps others' builds from delaying them
+#   FLICKER_RUNS=N FLICKER_IDLE=S   runs (3) and idle seconds (10) of the reference with --flicker, a bare
+#                                   window repainting the fire's rectangle every 2500 ms: the floor for
+#                                   the game's idle cost per fire turn
+#   CALLGRIND=0                     leaves out the count of instructions to the end of the start-up and
+#                                   of the hand-over under callgrind (a deterministic figure of the work)
+#   BENCH_BUILD=DIR                 where the builds, logs and results go (/tmp/build-bench)
+#   JOBS=N                          build jobs (8)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-/tmp/build-bench}
+runs=${RUNS:-7}
+idle=${IDLE:-30}
+quick=${QUICK:-2}
+flicker_runs=${FLICKER_RUNS:-3}
+flicker_idle=${FLICKER_IDLE:-10}
+callgrind=${CALLGRIND:-1}
+nice=${NICE:-$([[ $(id -u) -eq 0 ]] && echo -10 || echo 0)}
+jobs=${JOBS:-8}
+
+need=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxdamage-dev)
+missing=()
+for package in "${need[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "The benchmark needs these Debian packages: apt-get install ${missing[*]}" >&2
+    exit 1
+fi
+
+# The game as it stands in the work tree, changes not yet committed included.
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [[ -n $(git -C "$root" status --porcelain -- . ':!bench' 2>/dev/null) ]]; then
+    commit="$commit with changes not committed"
+fi
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# Both in Release with the same compiler and flags; the game from the top directory, as it ships.
+echo "Building the game and the reference (Release) in $build" >&2
+cmake -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF >/dev/null
+cmake --build "$build/game" --target doreruda -j"$jobs" >"$build/game-build.log" 2>&1 ||
+    { cat "$build/game-build.log" >&2; exit 1; }
+cmake -S "$root/bench" -B "$build/bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/bench" -j"$jobs" >"$build/bench-build.log" 2>&1 ||
+    { cat "$build/bench-build.log" >&2; exit 1; }
+game=$build/game/doreruda
+bare=$build/bench/bare
+drive=$build/bench/benchdrive
+
+# The code generation flags of one source file, from a build's compile database.
+flags() {
+    grep -o "\"command\": \"[^\"]*/$2\"" "$1/compile_commands.json" | head -n1 |
+        tr ' ' '\n' | grep -E '^-(O|std=|g|f|m|W|DNDEBUG)' | tr '\n' ' '
+}
+game_flags=$(flags "$build/game" main.cpp)
+bare_flags=$(flags "$build/bench" bare/main.cpp)
+
+out=$build/results
+rm -rf "$out"
+mkdir -p "$out/logs" "$out/runtime"
+chmod 700 "$out/runtime"
+xvfb_pid=""
+cleanup() {
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# One run: a fresh X server (24-bit, no window manager), the driver and the program, then the server goes.
+run_one() {
+    local name=$1 mode=$2 program=$3 play=$4 idle_s=$5 tag=$6 display
+    shift 6
+    # PLAY is win, close, or stop-after-STEP.
+    local steps=(--play "$play" --idle "$idle_s")
+    [[ $play == stop-after-* ]] && steps=(--stop-after "${play#stop-after-}")
+    rm -f "$out/display"
+    nice -n "$nice" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/logs/xvfb-$tag.log" &
+    xvfb_pid=$!
+    for _ in $(seq 200); do [[ -s $out/display ]] && break; sleep 0.02; done
+    [[ -s $out/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+    display=:$(head -n1 "$out/display")
+    # The same small environment for both programs. No session bus: its address names no socket, so
+    # that libdbus does not fork to launch one in the middle of the start-up.
+    local result
+    result=$(env -i PATH=/usr/bin:/bin HOME="$out/runtime" XDG_RUNTIME_DIR="$out/runtime" LANG=C.UTF-8 \
+        DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="unix:path=$out/runtime/no-bus" \
+        nice -n "$nice" "$drive" "${steps[@]}" --log "$out/logs/$tag.log" -- "$program" "$@") ||
+        { echo "The run $tag failed; see $out/logs/$tag.log" >&2; exit 1; }
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    echo "prog=$name mode=$mode $result"
+}
+
+started=$(date +%s)
+echo "Warming up (one unmeasured run of each)" >&2
+run_one game warm "$game" close 0 warm-game >/dev/null
+run_one bare warm "$bare" close 0 warm-bare >/dev/null
+for i in $(seq "$runs"); do
+    echo "Run $i of $runs: game, then reference; then $quick quick runs of each" >&2
+    run_one game full "$game" win "$idle" "game-$i" >>"$out/runs.txt"
+    run_one bare full "$bare" close "$idle" "bare-$i" >>"$out/runs.txt"
+    if [[ $i -le $flicker_runs ]]; then
+        run_one flicker full "$bare" close "$flicker_idle" "flicker-$i" --flicker >>"$out/runs.txt"
+    fi
+    # Quick runs: the same start, hand-over and popup, no idle; the game ends by closing its scene window.
+    for j in $(seq "$quick"); do
+        run_one game quick "$game" close 0 "game-$i-$j" >>"$out/runs.txt"
+        run_one bare quick "$bare" close 0 "bare-$i-$j" >>"$out/runs.txt"
+    done
+done
+
+# The user-space instructions to the end of the start-up and of the hand-over, under callgrind: no
+# time, but the same count on a busy machine as on an idle one, for seeing the effect of a change.
+if [[ $callgrind == 1 ]] && valgrind=$(command -v valgrind); then
+    echo "Counting instructions under callgrind" >&2
+    for name in game bare; do
+        program=$game
+        [[ $name == bare ]] && program=$bare
+        line="prog=$name mode=callgrind"
+        for step in startup handover; do
+            file=$out/callgrind-$name-$step.out
+            run_one "$name" callgrind "$valgrind" "stop-after-$step" 0 "callgrind-$name-$step" \
+                --tool=callgrind --callgrind-out-file="$file" "$program" >/dev/null
+            line="$line ${step}_instructions=$(awk '/^totals:/ { print $2 }' "$file")"
+        done
+        echo "$line" >>"$out/runs.txt"
+    done
+fi
+elapsed=$(($(date +%s) - started))
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknown)
+{
+    echo "Machine: $(nproc) processors, $cpu; Linux $(uname -r); Qt $qt; load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after."
+    echo "Game: commit $commit."
+    echo "Command: RUNS=$runs IDLE=$idle QUICK=$quick FLICKER_RUNS=$flicker_runs FLICKER_IDLE=$flicker_idle CALLGRIND=$callgrind NICE=$nice bench/run.sh ($((elapsed / 60)) min $((elapsed % 60)) s of runs)."
+    echo "Flags, game: $game_flags; reference: $bare_flags."
+    echo
+    awk -v idle="$idle" -f "$root/bench/report.awk" "$out/runs.txt"
+} | tee "$out/table.md"
+echo >&2
+echo "Raw runs: $out/runs.txt; table: $out/table.md; program output: $out/logs/" >&2
