@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace assets {
 
@@ -14,6 +15,8 @@ inline const QString kBucket = QStringLiteral(":/pictures/bucket.gif");
 inline const QString kInventoryBucket = QStringLiteral(":/pictures/bucket.bmp");
 inline const QString kWashedOut = QStringLiteral(":/pictures/washedout.gif");
 inline const QString kQuib = QStringLiteral(":/pictures/quib.jpg");
-inline const QString kIcon = QStringLiteral(":/icon/doreruda.ico");
+// The icon's 16 and 32 pixel images, as PNG: Qt reads those without loading a plug-in at start.
+inline const QStringList kIcon = {QStringLiteral(":/icon/16x16/doreruda.png"),
+                                  QStringLiteral(":/icon/32x32/doreruda.png")};
 
 } // namespace assets

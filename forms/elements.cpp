@@ -12,16 +12,6 @@ namespace forms {
 
 namespace {
 
-// The controls' default font: a plain sans serif at 11 pixels, the size at which the classic control
-// font was laid out, so that captions and texts fit the places their definitions give them.
-QFont controlFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 } // namespace
 
 Timer::Timer(Form &form, const ElementDef &def) : form_(form), name_(def.name)
@@ -94,7 +84,6 @@ Menu::~Menu() = default;
 CommandButton::CommandButton(QWidget *parent, const ElementDef &def) : QPushButton(def.caption, parent)
 {
     setObjectName(def.name);
-    setFont(controlFont());
     setGeometry(pixelRect(def.place));
     setAutoDefault(false);
     setDefault(false);
@@ -112,10 +101,9 @@ void CommandButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
-TextBox::TextBox(QWidget *parent, const ElementDef &def) : QPlainTextEdit(def.text, parent)
+TextBox::TextBox(QWidget *parent, const ElementDef &def) : QPlainTextEdit(parent)
 {
     setObjectName(def.name);
-    setFont(controlFont());
     setGeometry(pixelRect(def.place));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -130,6 +118,8 @@ TextBox::TextBox(QWidget *parent, const ElementDef &def) : QPlainTextEdit(def.te
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
+    // Last, so that the text is laid out once, at its final font, width and margin.
+    setPlainText(def.text);
     setEnabled(def.enabled);
     setVisible(def.visible);
 }

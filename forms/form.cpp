@@ -196,7 +196,7 @@ void Form::popupMenu(const QString &menuName)
         return;
     LeftButtonOnly leftOnly;
     chosenMenu.popup()->installEventFilter(&leftOnly);
-    QAction *chosen = chosenMenu.popup()->exec(QCursor::pos());
+    QAction *chosen = chosenMenu.popup()->exec(surface_->pointerOnScreen());
     chosenMenu.popup()->removeEventFilter(&leftOnly);
     for (const MenuItem &item : items)
         if (chosen && item.action() == chosen)

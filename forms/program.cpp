@@ -15,8 +15,19 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     QApplication::setQuitOnLastWindowClosed(false);
     // One look on every desktop, whatever theme the platform offers.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (!description_.icon.isEmpty())
-        QApplication::setWindowIcon(QIcon(description_.icon));
+    // One font for every control, popup and box: a plain sans serif at 11 pixels, the size at which
+    // the classic control font was laid out, so that captions and texts fit the places their
+    // definitions give them.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    if (!description_.icon.isEmpty()) {
+        QIcon icon;
+        for (const QString &size : description_.icon)
+            icon.addFile(size);
+        QApplication::setWindowIcon(icon);
+    }
     for (const WindowType &window : description_.windows)
         if (window.definition.name.isEmpty())
             qFatal("A window of %s has no name", qPrintable(description_.projectName));

@@ -4,6 +4,8 @@
 
 #include "form.h"
 
+#include <QStringList>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +18,7 @@ struct AppDescription
     QString exeName{};
     QString projectName{};
     QString version{};
-    QString icon{}; // resource path of the application icon, shown in every window's frame
+    QStringList icon{}; // resource paths of the application icon's sizes, shown in every window's frame
     std::vector<WindowType> windows{};
     QString startup{}; // the window created and shown at start
     // Closing a window through its frame unloads it. The program ends when no window is left loaded;

@@ -4,6 +4,7 @@
 #include "program.h"
 
 #include <QImageReader>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -88,14 +89,16 @@ Image::Image(Surface &surface, const ElementDef &def)
     if (def.picture.isEmpty())
         return;
     QImageReader reader(def.picture);
-    picture_ = reader.read();
-    if (picture_.isNull())
+    QImage picture = reader.read();
+    if (picture.isNull())
         qFatal("Image %s: cannot read picture %s: %s", qPrintable(def.name), qPrintable(def.picture),
                qPrintable(reader.errorString()));
+    pictureSize_ = picture.size();
     const QRect inner = borderStyle_ == 1 ? rect_.adjusted(2, 2, -2, -2) : rect_;
-    const QImage shown =
-        def.stretch ? picture_.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation) : picture_;
-    drawn_ = QPixmap::fromImage(shown);
+    if (def.stretch)
+        picture = picture.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Only the converted copy is kept: the decoded one is not needed again.
+    drawn_ = QPixmap::fromImage(std::move(picture));
 }
 
 void Image::paint(QPainter &painter) const
@@ -164,11 +167,20 @@ Qt::CursorShape Surface::pointerAt(QPoint pos) const
     return image ? shapeOf(image->mousePointer(), windowPointer_) : windowPointer_;
 }
 
+QPoint Surface::pointerOnScreen() const
+{
+    return pressedAt_ ? *pressedAt_ : QCursor::pos();
+}
+
 void Surface::graphicChanged(const Graphic &graphic)
 {
     update(graphic.bounds());
-    // Also while a popup holds the pointer: the surface shows the right one when the popup goes.
-    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    // Asking where the pointer is costs a round trip to the display, so only when it may be over the
+    // surface: under the mouse, or anywhere while a popup holds it (the surface must show the right
+    // pointer when the popup goes).
+    if (!underMouse() && !QApplication::activePopupWidget())
+        return;
+    const QPoint pointer = mapFromGlobal(pointerOnScreen());
     if (rect().contains(pointer))
         updatePointer(pointer);
 }
@@ -211,8 +223,10 @@ void Surface::mousePressEvent(QMouseEvent *event)
     if (!image->mouseDown || button == 0)
         return;
     const QPoint at = (pos - image->bounds().topLeft()) * kTwipsPerPixel;
+    pressedAt_ = event->globalPosition().toPoint();
     form_.program().dispatch(image->mouseDown, form_, button, shiftOf(event->modifiers()), float(at.x()),
                              float(at.y()));
+    pressedAt_.reset();
 }
 
 void Surface::mouseMoveEvent(QMouseEvent *event)

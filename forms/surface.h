@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace forms {
 
@@ -45,13 +46,13 @@ public:
 
     int mousePointer() const { return mousePointer_; }
     int dragMode() const { return dragMode_; }
-    // The picture as decoded at creation, before any stretching.
-    const QImage &picture() const { return picture_; }
+    // The picture's own size, before any stretching.
+    QSize pictureSize() const { return pictureSize_; }
     MouseDownHandler mouseDown = nullptr;
 
 private:
     QRect rect_;
-    QImage picture_;
+    QSize pictureSize_;
     QPixmap drawn_; // converted (and stretched) once, in the form the screen draws fastest
     int borderStyle_;
     int mousePointer_;
@@ -86,6 +87,8 @@ public:
     Image *imageAt(QPoint pos) const;
     // The pointer shape shown at a point of the surface.
     Qt::CursorShape pointerAt(QPoint pos) const;
+    // Where the pointer is on the screen while a press is being handled; otherwise asks the system.
+    QPoint pointerOnScreen() const;
     // The outline being dragged, or an empty rectangle.
     QRect dragOutline() const { return dragging_ ? dragRect_ : QRect(); }
 
@@ -106,6 +109,7 @@ private:
     QColor backColor_;
     Qt::CursorShape windowPointer_;
     std::vector<std::unique_ptr<Graphic>> graphics_; // front-most first
+    std::optional<QPoint> pressedAt_; // on the screen, while a press is handled
     bool dragging_ = false;
     QRect dragRect_;
     QPoint dragGrip_; // pointer position within the dragged rectangle

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and run ("play") or to be tested ("test").
+# Installs the Debian packages the game needs to build and run ("play"), to be tested ("test") or
+# to be measured ("bench").
 # As root it installs what is missing; otherwise it names the one command to run and changes nothing.
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core)
 test=("${play[@]}" xvfb xauth xdotool x11-utils libx11-dev binutils-mingw-w64-x86-64 desktop-file-utils appstream valgrind)
+bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind)
 
 case "${1:-play}" in
 play) wanted=("${play[@]}") ;;
 test) wanted=("${test[@]}") ;;
-*) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+bench) wanted=("${bench[@]}") ;;
+*) echo "usage: $0 [play|test|bench]" >&2; exit 2 ;;
 esac
 
 missing=()

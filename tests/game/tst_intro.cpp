@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(intro().commandButton("cmdIntro").geometry(), QRect(155, 240, 81, 21));
         QCOMPARE(intro().commandButton("cmdIntro").text(), "&BEGIN >");
         QCOMPARE(intro().image("Image2").bounds(), QRect(5, 5, 174, 59));
-        QCOMPARE(intro().image("Image2").picture().size(), QSize(174, 59));
+        QCOMPARE(intro().image("Image2").pictureSize(), QSize(174, 59));
         const forms::Line &line = intro().line("Line1");
         QCOMPARE(QLine(line.from(), line.to()), QLine(5, 75, 230, 75));
         const QImage shown = intro().surface().grab().toImage();

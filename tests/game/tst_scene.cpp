@@ -121,7 +121,7 @@ private slots:
         const forms::Image &image = scene().image(name);
         QCOMPARE(image.bounds(), bounds);
         QCOMPARE(image.isVisible(), visible);
-        QCOMPARE(image.picture().size(), picture);
+        QCOMPARE(image.pictureSize(), picture);
     }
 
     void frameAndButtons()
