@@ -29,16 +29,7 @@ callgrind=${CALLGRIND:-1}
 nice=${NICE:-$([[ $(id -u) -eq 0 ]] && echo -10 || echo 0)}
 jobs=${JOBS:-8}
 
-need=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev libxdamage-dev)
-missing=()
-for package in "${need[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ $status == "install ok installed" ]] || missing+=("$package")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "The benchmark needs these Debian packages: apt-get install ${missing[*]}" >&2
-    exit 1
-fi
+"$root/scripts/deps.sh" bench
 
 # The game as it stands in the work tree, changes not yet committed included.
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
