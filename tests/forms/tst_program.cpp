@@ -162,8 +162,7 @@ void TestProgram::timersStartWithTheirWindow()
 {
     makeProgram();
     program_->start();
-    QTest::qWait(60);
-    QVERIFY(heard().contains("Den tick"));
+    QTRY_VERIFY(heard().contains("Den tick"));
     QVERIFY(!heard().contains("Loft tick"));
 
     forms::Form &loft = program_->form("Loft");
@@ -183,8 +182,7 @@ void TestProgram::windowVisible()
     QVERIFY(!den.isVisible());
     QCOMPARE(program_->loaded("Den"), &den); // hidden, still loaded
     QVERIFY(!program_->hasEnded());
-    QTest::qWait(50);
-    QVERIFY(heard().contains("Den tick")); // and still running
+    QTRY_VERIFY(heard().contains("Den tick")); // and still running
     den.setVisible(true);
     QVERIFY(QTest::qWaitForWindowExposed(&den));
     QCOMPARE(&program_->form("Den"), &den);
@@ -228,11 +226,17 @@ void TestProgram::windowEnabled()
         QTest::keyClick(&bell, Qt::Key_Space);
         break;
     default:
-        QTest::keyClick(&den, Qt::Key_B, Qt::AltModifier);
-        QTest::qWait(200); // an access key clicks after the pressed look
+        QTest::keyClick(&den, Qt::Key_B, Qt::AltModifier); // clicks after the pressed look
     }
-    heard().removeAll("Den tick");
-    QCOMPARE(heard(), handler.isEmpty() ? QStringList() : QStringList{handler});
+    const QStringList expected = handler.isEmpty() ? QStringList() : QStringList{handler};
+    auto handled = [] {
+        QStringList seen = heard();
+        seen.removeAll("Den tick");
+        return seen;
+    };
+    if (expected.isEmpty())
+        QTest::qWait(200); // long enough for a pressed look to end in a click
+    QTRY_COMPARE(handled(), expected);
 }
 
 void TestProgram::closingThroughFrameUnloads()
@@ -248,10 +252,9 @@ void TestProgram::closingThroughFrameUnloads()
     QCOMPARE(program_->loaded("Loft"), &loft);
     QVERIFY(!program_->hasEnded());
     heard().clear();
-    QTest::qWait(60);
-    QVERIFY(den.isNull());
+    QTRY_VERIFY(heard().contains("Loft tick"));
+    QTRY_VERIFY(den.isNull());
     QVERIFY(!heard().contains("Den tick")); // its timer went with it
-    QVERIFY(heard().contains("Loft tick"));
 }
 
 void TestProgram::endsWhenNoneLeft_data()
@@ -286,8 +289,12 @@ void TestProgram::endsWhenNoneLeft()
         QVERIFY(loft);
         QCOMPARE(loft->isVisible(), other == 2 && !ends);
         heard().clear();
-        QTest::qWait(60);
-        QCOMPARE(heard().contains("Loft tick"), !ends);
+        if (ends) {
+            QTest::qWait(60);
+            QVERIFY(!heard().contains("Loft tick"));
+        } else {
+            QTRY_VERIFY(heard().contains("Loft tick"));
+        }
     }
 }
 
