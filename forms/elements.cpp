@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScrollBar>
 
 namespace forms {
 

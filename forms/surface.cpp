@@ -3,9 +3,9 @@
 #include "form.h"
 #include "program.h"
 
-#include <QImageReader>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>

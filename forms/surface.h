@@ -109,7 +109,7 @@ private:
     QColor backColor_;
     Qt::CursorShape windowPointer_;
     std::vector<std::unique_ptr<Graphic>> graphics_; // front-most first
-    std::optional<QPoint> pressedAt_; // on the screen, while a press is handled
+    std::optional<QPoint> pressedAt_;                // on the screen, while a press is handled
     bool dragging_ = false;
     QRect dragRect_;
     QPoint dragGrip_; // pointer position within the dragged rectangle
