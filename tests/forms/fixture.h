@@ -5,6 +5,8 @@
 
 #include "forms/program.h"
 
+#include <support/eventloops.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QStringList>
@@ -88,13 +90,7 @@ inline forms::AppDescription application(std::vector<forms::WindowType> windows,
     return app;
 }
 
-// End leaves every event loop, and Qt then refuses to enter a nested one until the application's own
-// loop has run. Running it once lets a later case open popups and boxes again.
-inline void rearmEventLoops()
-{
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
+using testsupport::rearmEventLoops;
 
 // Calls the action on the first popup (or modal widget) that opens while the helper lives. Whatever is
 // still open three seconds after the helper was made is closed, so that a fault cannot hang the test;

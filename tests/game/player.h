@@ -4,6 +4,7 @@
 
 #include <forms/form.h>
 #include <forms/program.h>
+#include <support/eventloops.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,14 +16,6 @@
 #include <functional>
 
 namespace game {
-
-// Once the game has ended, Qt refuses to start any event loop until the application's own loop has
-// run again; a test that goes on after an ending runs it once, empty.
-inline void recoverFromEnd()
-{
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-}
 
 // The flags that carry the puzzle, read from the scene window.
 struct SceneState

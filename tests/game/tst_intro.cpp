@@ -31,7 +31,7 @@ private slots:
         const bool ended = program->hasEnded();
         program.reset();
         if (ended)
-            game::recoverFromEnd();
+            testsupport::rearmEventLoops();
     }
 
     void window()

@@ -81,7 +81,7 @@ private slots:
         player.reset();
         program.reset();
         if (ended)
-            game::recoverFromEnd();
+            testsupport::rearmEventLoops();
     }
 
     void window()

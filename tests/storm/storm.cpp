@@ -1,6 +1,7 @@
 #include "storm.h"
 
 #include <app/application.h>
+#include <support/eventloops.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -268,7 +269,7 @@ void Storm::finishRun()
     grab_ = nullptr;
     program_.reset();
     if (ended)
-        recoverFromEnd();
+        testsupport::rearmEventLoops();
 }
 
 // Once the game has ended nothing may run: no timer turn, no press, no click of the button that begins.
@@ -313,14 +314,6 @@ void Storm::probeAfterEnd()
     if ((program_->loaded("Form2") != nullptr) != sceneLoaded)
         fail(QStringLiteral("the scene window was created after the end"));
     checkWindows();
-}
-
-// Once the game has ended, Qt refuses to start any event loop until the application's own loop has
-// run again; the storm runs it once, empty, before the next run.
-void Storm::recoverFromEnd()
-{
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
 }
 
 void Storm::flush()

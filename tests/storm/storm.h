@@ -70,7 +70,6 @@ private:
     void startRun();
     void finishRun();
     void probeAfterEnd();
-    void recoverFromEnd();
     void flush();
 
     // Steps.
