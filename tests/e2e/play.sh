@@ -99,6 +99,11 @@ answer_box() {
     id=$(wait_window "$1")
     titles+=("$(xdotool getwindowname "$id")")
     xdotool windowfocus --sync "$id" 2>/dev/null || true
+    # Enter goes to the box only once it holds the keyboard, which a slow run may take a while to do.
+    for _ in $(seq "$tries"); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$id" ]] && break
+        sleep 0.05
+    done
     xdotool key Return
     wait_gone "$id"
 }
@@ -106,9 +111,10 @@ answer_box() {
 visible_windows() { xdotool search --onlyvisible --class . 2>/dev/null | sort; }
 
 # Opens a hotspot's popup with a press at (x, y) of the scene and, once the popup is on screen,
-# chooses item number n with the keys.
+# clicks item n of its `count` items. A click reaches the popup even before it has taken the
+# keyboard, which under a slow run (valgrind) keys might miss.
 choose() {
-    local x=$1 y=$2 n=$3 keys=() before popup=""
+    local x=$1 y=$2 n=$3 count=$4 before popup="" info left top width height
     before=$(visible_windows)
     click_at $((46 + x)) $((80 + y))
     for _ in $(seq "$tries"); do
@@ -117,8 +123,13 @@ choose() {
         sleep 0.05
     done
     [[ -n $popup ]] || fail "no popup opened at $x,$y"
-    for _ in $(seq "$n"); do keys+=(Down); done
-    xdotool key "${keys[@]}" Return
+    info=$(xwininfo -id "$popup")
+    left=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+    top=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+    width=$(awk '/Width:/ { print $2 }' <<<"$info")
+    height=$(awk '/Height:/ { print $2 }' <<<"$info")
+    xdotool mousemove --sync $((left + width / 2)) $((top + height * (2 * n - 1) / (2 * count)))
+    xdotool click 1
     wait_gone "$popup"
 }
 
@@ -169,16 +180,16 @@ close-scene)
 esac
 
 # The sun, near its top-left corner: Look at.
-choose $((209 + 1)) $((59 + 1)) 1
+choose $((209 + 1)) $((59 + 1)) 1 2
 answer_box "Look at..."
 # The bucket, near its bottom-right corner: Pick up, and its two boxes.
-choose $((205 + 44 - 1)) $((255 + 36 - 1)) 2
+choose $((205 + 44 - 1)) $((255 + 36 - 1)) 2 2
 answer_box "Pick up..."
 answer_box "Pick up..."
 # The fire, inside both frames' rectangles: Use water, which shows no box.
-choose $((313 + 2)) $((339 + 40)) 3
+choose $((313 + 2)) $((339 + 40)) 3 3
 # The washed-out campfire, near its left edge: Pick up, the creature, and the win.
-choose $((315 + 1)) $((380 + 30)) 2
+choose $((315 + 1)) $((380 + 30)) 2 2
 answer_box "Pick up..."
 answer_box "Quib Game"
 wait_exit
