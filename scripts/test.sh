@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUIB_SANITIZE=address,undefined >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUIB_SANITIZE=address,undefined -DQUIB_REQUIRE_TEST_TOOLS=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_REQUIRE_TEST_TOOLS=ON >/dev/null
 cmake --build build-test -j"$jobs"
 
 echo "== Tests built with AddressSanitizer and UndefinedBehaviorSanitizer"

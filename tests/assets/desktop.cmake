@@ -2,8 +2,8 @@
 # their validators (tests "desktop-entry", "metainfo"), and installing the component "desktop"
 # puts every file where the desktop looks for it (test "desktop-install").
 #
-# Included from tests/CMakeLists.txt after enable_testing(). The test "desktop-install" runs this
-# same file as a script (cmake -P), which is the part below.
+# Included from tests/assets/CMakeLists.txt, after quib_find_test_tool() is defined. The test
+# "desktop-install" runs this same file as a script (cmake -P), which is the part below.
 
 if(CMAKE_SCRIPT_MODE_FILE)
     # Script mode: install the component into a fresh prefix and check what arrived.
@@ -61,24 +61,25 @@ include(GNUInstallDirs)
 
 get_filename_component(_desktop_dist "${CMAKE_CURRENT_LIST_DIR}/../../dist/linux" ABSOLUTE)
 
-find_program(QUIB_DESKTOP_FILE_VALIDATE desktop-file-validate)
-find_program(QUIB_APPSTREAMCLI appstreamcli)
-if(NOT QUIB_DESKTOP_FILE_VALIDATE OR NOT QUIB_APPSTREAMCLI)
-    message(FATAL_ERROR
-        "desktop-file-validate or appstreamcli was not found; the desktop tests need them. "
-        "Install the Debian packages desktop-file-utils and appstream (the setup script does).")
-endif()
+quib_find_test_tool(QUIB_DESKTOP_FILE_VALIDATE PROGRAM desktop-file-validate PACKAGE desktop-file-utils
+    FOR "the desktop entry's test (desktop-entry)")
+quib_find_test_tool(QUIB_APPSTREAMCLI PROGRAM appstreamcli PACKAGE appstream
+    FOR "the AppStream metadata's test (metainfo)")
 
 # desktop-file-validate prints nothing for a clean entry, so any output (even a hint) fails.
-add_test(NAME desktop-entry
-    COMMAND "${QUIB_DESKTOP_FILE_VALIDATE}" "${_desktop_dist}/io.github.quibgame.Quib.desktop")
-set_tests_properties(desktop-entry PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+if(QUIB_DESKTOP_FILE_VALIDATE)
+    add_test(NAME desktop-entry
+        COMMAND "${QUIB_DESKTOP_FILE_VALIDATE}" "${_desktop_dist}/io.github.quibgame.Quib.desktop")
+    set_tests_properties(desktop-entry PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+endif()
 
 # --strict fails on every issue but the pedantic ones, which are shown. The one pedantic hint left,
 # the capital letter in the id, stays: the id io.github.quibgame.Quib names the installed files.
-add_test(NAME metainfo
-    COMMAND "${QUIB_APPSTREAMCLI}" validate --no-net --strict --pedantic
-        "${_desktop_dist}/io.github.quibgame.Quib.metainfo.xml")
+if(QUIB_APPSTREAMCLI)
+    add_test(NAME metainfo
+        COMMAND "${QUIB_APPSTREAMCLI}" validate --no-net --strict --pedantic
+            "${_desktop_dist}/io.github.quibgame.Quib.metainfo.xml")
+endif()
 
 add_test(NAME desktop-install
     COMMAND "${CMAKE_COMMAND}"

@@ -2,7 +2,8 @@
 # MinGW windres into a .res file and checks it byte by byte (test "winres"), and checks that Qt
 # reads the icon file as the game's artwork and that the desktop PNGs match it (test "icon").
 #
-# Included from tests/CMakeLists.txt after enable_testing() and find_package(Qt6 COMPONENTS Test).
+# Included from tests/assets/CMakeLists.txt, after quib_find_test_tool() is defined; without windres
+# only the "icon" test is registered.
 
 include_guard(GLOBAL)
 
@@ -12,13 +13,23 @@ include("${CMAKE_CURRENT_LIST_DIR}/../../assets/icon/resource-script.cmake")
 get_filename_component(_winres_source_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(_winres_dir "${CMAKE_CURRENT_BINARY_DIR}/winres")
 
-find_program(QUIB_WINDRES NAMES x86_64-w64-mingw32-windres
-    DOC "The MinGW resource compiler that builds the game's Windows resources for the winres test")
+add_executable(tst_icon "${CMAKE_CURRENT_LIST_DIR}/tst_icon.cpp")
+target_link_libraries(tst_icon PRIVATE Qt6::Gui Qt6::Test)
+target_compile_definitions(tst_icon PRIVATE
+    ICON_ICO_FILE="${_winres_source_root}/assets/icon/doreruda.ico"
+    ICON_PNG_DIR="${_winres_source_root}/dist/linux/icons"
+)
+
+set_target_properties(tst_icon PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(tst_icon PRIVATE -Wall -Wextra -Wpedantic)
+endif()
+add_test(NAME icon COMMAND tst_icon)
+
+quib_find_test_tool(QUIB_WINDRES PROGRAM x86_64-w64-mingw32-windres PACKAGE binutils-mingw-w64-x86-64
+    FOR "the test of the Windows resources (winres)")
 if(NOT QUIB_WINDRES)
-    message(FATAL_ERROR
-        "x86_64-w64-mingw32-windres was not found; the winres test needs it. "
-        "Install the Debian package binutils-mingw-w64-x86-64 (the setup script does), "
-        "or point QUIB_WINDRES at a windres.")
+    return()
 endif()
 
 quib_configure_resource_script("${_winres_dir}/doreruda.rc")
@@ -50,19 +61,8 @@ target_compile_definitions(tst_winres PRIVATE
     WINRES_COMPANY_NAME_HEX="${_winres_company_hex}"
 )
 
-add_executable(tst_icon "${CMAKE_CURRENT_LIST_DIR}/tst_icon.cpp")
-target_link_libraries(tst_icon PRIVATE Qt6::Gui Qt6::Test)
-target_compile_definitions(tst_icon PRIVATE
-    ICON_ICO_FILE="${_winres_source_root}/assets/icon/doreruda.ico"
-    ICON_PNG_DIR="${_winres_source_root}/dist/linux/icons"
-)
-
-foreach(_winres_target tst_winres tst_icon)
-    set_target_properties(${_winres_target} PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
-    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${_winres_target} PRIVATE -Wall -Wextra -Wpedantic)
-    endif()
-endforeach()
-
+set_target_properties(tst_winres PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(tst_winres PRIVATE -Wall -Wextra -Wpedantic)
+endif()
 add_test(NAME winres COMMAND tst_winres)
-add_test(NAME icon COMMAND tst_icon)

@@ -1,0 +1,61 @@
+# Finding the tools a test needs, so that a build without them still builds the game.
+#
+#   quib_find_test_tool(<var> PACKAGE <debian-package> FOR <what needs it>
+#                       {PROGRAM <name>... | CMAKE_PACKAGE <find_package name> [COMPONENTS <c>...]})
+#
+# PROGRAM looks for an executable (find_program) and sets <var> to its path; CMAKE_PACKAGE runs
+# find_package() and sets <var> to TRUE. When the tool is missing, <var> is FALSE and one status line
+# names what is left out and the Debian package that brings the tool:
+#
+#   -- Leaving out the end-to-end tests: Xvfb not found (Debian package xvfb)
+#
+# The caller then registers nothing that needs it: `if(XVFB) ... endif()`. With
+# QUIB_REQUIRE_TEST_TOOLS on (scripts/test.sh and the test presets set it, so CI leaves nothing out)
+# a missing tool stops the configure instead. Example:
+#
+#   quib_find_test_tool(QUIB_OPENBOX PROGRAM openbox PACKAGE openbox FOR "the window-manager tests")
+#   if(QUIB_OPENBOX)
+#       add_test(NAME e2e_openbox COMMAND ... ${QUIB_OPENBOX} ...)
+#   endif()
+
+include_guard(GLOBAL)
+
+option(QUIB_REQUIRE_TEST_TOOLS "Stop at configure when a tool some test needs is missing" OFF)
+
+function(quib_find_test_tool var)
+    cmake_parse_arguments(ARG "" "PACKAGE;FOR;CMAKE_PACKAGE" "PROGRAM;COMPONENTS" ${ARGN})
+    if(NOT ARG_PACKAGE OR NOT ARG_FOR OR (NOT ARG_PROGRAM AND NOT ARG_CMAKE_PACKAGE))
+        message(FATAL_ERROR "quib_find_test_tool(${var}): PACKAGE, FOR and PROGRAM or CMAKE_PACKAGE are required")
+    endif()
+    if(ARG_PROGRAM)
+        find_program(${var} NAMES ${ARG_PROGRAM} DOC "Needed by ${ARG_FOR} (Debian package ${ARG_PACKAGE})")
+        set(found "${${var}}")
+        list(GET ARG_PROGRAM 0 name)
+    else()
+        if(ARG_COMPONENTS)
+            find_package(${ARG_CMAKE_PACKAGE} QUIET COMPONENTS ${ARG_COMPONENTS})
+        else()
+            find_package(${ARG_CMAKE_PACKAGE} QUIET)
+        endif()
+        set(found "${${ARG_CMAKE_PACKAGE}_FOUND}")
+        set(name "${ARG_CMAKE_PACKAGE}")
+        if(ARG_COMPONENTS)
+            string(REPLACE ";" ", " parts "${ARG_COMPONENTS}")
+            string(APPEND name " (${parts})")
+        endif()
+    endif()
+
+    if(found)
+        if(NOT ARG_PROGRAM)
+            set(${var} TRUE PARENT_SCOPE)
+        endif()
+        return()
+    endif()
+    set(line "${name} not found (Debian package ${ARG_PACKAGE})")
+    if(QUIB_REQUIRE_TEST_TOOLS)
+        message(FATAL_ERROR "Cannot leave out ${ARG_FOR}: ${line}, and QUIB_REQUIRE_TEST_TOOLS is on. "
+                            "scripts/deps.sh test installs every test tool.")
+    endif()
+    message(STATUS "Leaving out ${ARG_FOR}: ${line}")
+    set(${var} FALSE PARENT_SCOPE)
+endfunction()
