@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <variant>
 #include <vector>
 
 namespace forms {
@@ -22,19 +23,39 @@ enum class Kind { Image, Line, TextBox, CommandButton, Timer, Menu };
 enum Pointer : int {
     DefaultPointer = 0, // an image shows its window's pointer, a button the arrow
     CrossPointer = 2,
-    CustomPointer = 99, // the MouseIcon picture; without one, the arrow
+    CustomPointer = 99, // a pointer picture of the element's own; none is ever given, so the arrow
 };
 
-// For an image, text box or button: left, top, width, height. For a line: X1, Y1, X2, Y2.
-struct Place
-{
-    int a = 0, b = 0, c = 0, d = 0;
+// The frame of an image or a text box.
+enum BorderStyle : int {
+    NoBorder = 0,
+    FixedSingle = 1, // an image: two pixels, sunken, inside its place; a text box: its frame
 };
 
-// An image's, text box's or button's place in pixels.
-inline QRect pixelRect(const Place &place)
+// What a left press on an image does.
+enum DragMode : int {
+    ManualDrag = 0,    // it is a press, delivered to the image's handler
+    AutomaticDrag = 1, // it drags the image's outline until release; the image gets no mouse events
+};
+
+// The place of a window's client area, an image, a text box or a button.
+struct Box
 {
-    return QRect(pixels(place.a), pixels(place.b), pixels(place.c), pixels(place.d));
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The place of a line: its two end points.
+struct Segment
+{
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Timers and menus have no place; their definitions leave it at an empty box.
+using Place = std::variant<Box, Segment>;
+
+inline QRect pixelRect(const Box &box)
+{
+    return QRect(pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height));
 }
 
 struct MenuItemDef
@@ -53,9 +74,9 @@ struct ElementDef
     bool enabled = true;
     QString picture{}; // resource path of the stored picture file
     bool stretch = false;
-    int borderStyle = 0; // image: 1 draws a fixed single border; text box: 0 draws no frame
-    int mousePointer = DefaultPointer;
-    int dragMode = 0; // 1: a left press drags an outline and the element gets no mouse events
+    BorderStyle borderStyle = NoBorder;
+    Pointer mousePointer = DefaultPointer;
+    DragMode dragMode = ManualDrag;
     QString caption{};
     QString text{};
     bool multiLine = false;
@@ -65,13 +86,18 @@ struct ElementDef
     std::vector<MenuItemDef> items{};
 };
 
+// The place of an image, text box or button, and of a line; a place of the other kind is a programming
+// error in the definition and aborts.
+const Box &boxOf(const ElementDef &def);
+const Segment &segmentOf(const ElementDef &def);
+
 struct FormDef
 {
     QString name{};
     QString caption{};
-    Place clientArea{}; // left, top, width, height of the client area on the screen
+    Box clientArea{}; // on the screen
     QColor backColor = Qt::white;
-    int mousePointer = DefaultPointer;
+    Pointer mousePointer = DefaultPointer;
     // Graphic elements (images, lines) are listed front-most first: that order is the stacking order.
     std::vector<ElementDef> elements{};
 };

@@ -35,7 +35,7 @@ public:
 } // namespace
 
 Form::Form(Program &program, const WindowType &type)
-    : program_(program), name_(type.definition.name), surface_(new Surface(*this, type.definition))
+    : program_(program), name_(type.definition.name), surface_(new Surface(this, *this, type.definition))
 {
     const FormDef &def = type.definition;
     setObjectName(def.name);
@@ -48,6 +48,16 @@ Form::Form(Program &program, const WindowType &type)
 
 Form::~Form() = default;
 
+void Form::dispatch(ClickHandler handler)
+{
+    program_.dispatch(handler, *this);
+}
+
+void Form::dispatch(MouseDownHandler handler, std::int16_t button, std::int16_t shift, float x, float y)
+{
+    program_.dispatch(handler, *this, button, shift, x, y);
+}
+
 void Form::build(const FormDef &def)
 {
     std::set<QString> names;
@@ -55,24 +65,19 @@ void Form::build(const FormDef &def)
         if (!names.insert(name).second)
             qFatal("Form %s: the name %s is declared twice", qPrintable(name_), qPrintable(name));
     };
+    Dispatcher &events = *this;
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const ElementDef &element : def.elements) {
         claim(element.name);
         switch (element.kind) {
         case Kind::Image:
-            surface_->add(std::make_unique<Image>(*surface_, element));
+            surface_->add(std::make_unique<Image>(element));
             break;
         case Kind::Line:
-            surface_->add(std::make_unique<Line>(*surface_, element));
+            surface_->add(std::make_unique<Line>(element));
             break;
         case Kind::CommandButton: {
-            auto *button = new CommandButton(this, element);
-            // A key's press animation clicks a moment later; by then the window may have been
-            // disabled or hidden by an earlier click, and a button there can no longer be clicked.
-            connect(button, &QPushButton::clicked, this, [this, button] {
-                if (button->isEnabled() && button->isVisible())
-                    program_.dispatch(button->handler, *this);
-            });
+            auto *button = new CommandButton(this, events, element);
             buttons_[element.name] = button;
             tabOrder.emplace_back(element.tabIndex, button);
             break;
@@ -84,7 +89,7 @@ void Form::build(const FormDef &def)
             break;
         }
         case Kind::Timer:
-            timers_[element.name] = std::make_unique<Timer>(*this, element);
+            timers_[element.name] = std::make_unique<Timer>(events, element);
             break;
         case Kind::Menu: {
             auto menu = std::make_unique<Menu>(this, element);
@@ -200,7 +205,7 @@ void Form::popupMenu(const QString &menuName)
     chosenMenu.popup()->removeEventFilter(&leftOnly);
     for (const MenuItem &item : items)
         if (chosen && item.action() == chosen)
-            program_.dispatch(item.handler, *this);
+            dispatch(item.handler);
 }
 
 void Form::stopTimers()

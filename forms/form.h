@@ -3,8 +3,12 @@
 // Visible and Enabled of the window are QWidget's own.
 #pragma once
 
-#include "elements.h"
+#include "commandbutton.h"
+#include "dispatcher.h"
+#include "menu.h"
 #include "surface.h"
+#include "textbox.h"
+#include "timer.h"
 
 #include <QWidget>
 #include <map>
@@ -14,7 +18,8 @@ namespace forms {
 
 class Program;
 
-class Form : public QWidget
+// Its elements raise their events through the window, which runs the handlers as the program's.
+class Form : public QWidget, private Dispatcher
 {
     Q_OBJECT
 public:
@@ -45,6 +50,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void dispatch(ClickHandler handler) override;
+    void dispatch(MouseDownHandler handler, std::int16_t button, std::int16_t shift, float x,
+                  float y) override;
     void build(const FormDef &def);
     void bind(const std::vector<Handler> &handlers);
     [[noreturn]] void missing(const char *kind, const QString &name) const;

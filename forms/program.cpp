@@ -13,11 +13,10 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     QCoreApplication::setApplicationVersion(description_.version);
     // Windows end the program through unload(), which knows about hidden but loaded windows.
     QApplication::setQuitOnLastWindowClosed(false);
-    // One look on every desktop, whatever theme the platform offers.
+    // One look on every desktop, whatever theme it offers.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // One font for every control, popup and box: a plain sans serif at 11 pixels, the size at which
-    // the classic control font was laid out, so that captions and texts fit the places their
-    // definitions give them.
+    // the captions and texts fit the places their definitions give them.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
@@ -63,28 +62,41 @@ Form *Program::loaded(const QString &name) const
     return it == forms_.end() ? nullptr : it->second.get();
 }
 
-QWidget *Program::activeForm() const
+template <typename Call> void Program::run(Form &form, Call call)
 {
-    if (auto *active = qobject_cast<Form *>(QApplication::activeWindow()))
-        return active;
-    for (const auto &[name, form] : forms_)
-        if (form->isVisible())
-            return form.get();
-    return nullptr;
+    running_.emplace_back(&form);
+    call();
+    running_.pop_back();
 }
 
-void Program::msgBox(const QString &prompt, int buttons, const std::optional<QString> &title)
+void Program::dispatch(ClickHandler handler, Form &form)
 {
-    if (buttons != 0)
-        qFatal("Message boxes show one OK button and no icon: buttons value %d is not supported", buttons);
+    if (handler && !ended_)
+        run(form, [&] { handler(form); });
+}
+
+void Program::dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift, float x,
+                       float y)
+{
+    if (handler && !ended_)
+        run(form, [&] { handler(form, button, shift, x, y); });
+}
+
+void Program::msgBox(const QString &prompt, const std::optional<QString> &title)
+{
     if (ended_)
         return;
-    QMessageBox box(QMessageBox::NoIcon, title.value_or(description_.title), prompt, QMessageBox::Ok,
-                    activeForm());
-    box.setTextFormat(Qt::PlainText);
+    // Owned by the window whose handler shows it, so it is that window's transient and is centred on
+    // it. It lives on the heap, and the guard lets it go with that window should the window be unloaded
+    // while the box is open.
+    QWidget *owner = running_.empty() ? nullptr : running_.back().data();
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title.value_or(description_.title),
+                                                prompt, QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
     // Some desktop themes put a picture on the OK button; these boxes show words alone.
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.exec();
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
+    box->exec();
+    delete box.data();
 }
 
 void Program::end()

@@ -4,11 +4,13 @@
 
 #include "form.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace forms {
 
@@ -43,9 +45,9 @@ public:
     // The window if it is loaded; creates nothing.
     Form *loaded(const QString &name) const;
 
-    // A modal box with one OK button and no icon, titled with the application title unless a title
-    // is given. Buttons value 0 is the only one the games use. Returns when the box is closed.
-    void msgBox(const QString &prompt, int buttons = 0, const std::optional<QString> &title = std::nullopt);
+    // A modal box with the prompt, one OK button and no icon, titled with the application title unless
+    // a title is given. It stands over the window whose handler shows it. Returns when it is closed.
+    void msgBox(const QString &prompt, const std::optional<QString> &title = std::nullopt);
     // Every window closes and the event loop stops; no further handler, timer or queued event runs.
     void end();
     bool hasEnded() const { return ended_; }
@@ -53,19 +55,20 @@ public:
     // Called by a window closed through its frame.
     void unload(Form &form);
 
-    // Runs a handler unless there is none or the program has ended.
-    template <typename Handler, typename... Args> void dispatch(Handler handler, Args &&...args)
-    {
-        if (handler && !ended_)
-            handler(std::forward<Args>(args)...);
-    }
+    // Runs a handler of the window unless there is none or the program has ended.
+    void dispatch(ClickHandler handler, Form &form);
+    void dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift, float x,
+                  float y);
 
 private:
     const WindowType &type(const QString &name) const;
-    QWidget *activeForm() const;
+    template <typename Call> void run(Form &form, Call call);
 
     AppDescription description_;
     std::map<QString, std::unique_ptr<Form>> forms_;
+    // The windows whose handlers are running, innermost last: a handler waiting in a box or popup lets
+    // the handlers of timers run.
+    std::vector<QPointer<Form>> running_;
     bool ended_ = false;
 };
 

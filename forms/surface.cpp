@@ -1,11 +1,7 @@
 #include "surface.h"
 
-#include "form.h"
-#include "program.h"
-
 #include <QApplication>
 #include <QEnterEvent>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,7 +16,7 @@ Qt::CursorShape shapeOf(int pointer, Qt::CursorShape inherited)
     case CrossPointer:
         return Qt::CrossCursor;
     case CustomPointer:
-        return Qt::ArrowCursor; // no MouseIcon picture is ever given
+        return Qt::ArrowCursor; // no definition gives a pointer picture
     default:
         return inherited;
     }
@@ -52,84 +48,18 @@ std::int16_t shiftOf(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
-// A fixed single border: two pixels, sunken.
-void paintBorder(QPainter &painter, QRect r)
-{
-    const QColor outerDark(0x80, 0x80, 0x80), innerDark(0x40, 0x40, 0x40);
-    const QColor outerLight(0xff, 0xff, 0xff), innerLight(0xd4, 0xd0, 0xc8);
-    auto frame = [&painter](QRect f, const QColor &topLeft, const QColor &bottomRight) {
-        painter.fillRect(f.left(), f.top(), f.width(), 1, topLeft);
-        painter.fillRect(f.left(), f.top(), 1, f.height(), topLeft);
-        painter.fillRect(f.left(), f.bottom(), f.width(), 1, bottomRight);
-        painter.fillRect(f.right(), f.top(), 1, f.height(), bottomRight);
-    };
-    frame(r, outerDark, outerLight);
-    frame(r.adjusted(1, 1, -1, -1), innerDark, innerLight);
-}
-
 } // namespace
 
-Graphic::Graphic(Surface &surface, const ElementDef &def)
-    : surface_(surface), name_(def.name), kind_(def.kind), visible_(def.visible)
+Image *imageAt(const Graphics &graphics, QPoint pos)
 {
+    for (const auto &graphic : graphics)
+        if (graphic->kind() == Kind::Image && graphic->isVisible() && graphic->bounds().contains(pos))
+            return static_cast<Image *>(graphic.get());
+    return nullptr;
 }
 
-void Graphic::setVisible(bool visible)
-{
-    if (visible == visible_)
-        return;
-    visible_ = visible;
-    surface_.graphicChanged(*this);
-}
-
-Image::Image(Surface &surface, const ElementDef &def)
-    : Graphic(surface, def), rect_(pixelRect(def.place)), borderStyle_(def.borderStyle),
-      mousePointer_(def.mousePointer), dragMode_(def.dragMode)
-{
-    if (def.picture.isEmpty())
-        return;
-    QImageReader reader(def.picture);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        qFatal("Image %s: cannot read picture %s: %s", qPrintable(def.name), qPrintable(def.picture),
-               qPrintable(reader.errorString()));
-    pictureSize_ = picture.size();
-    const QRect inner = borderStyle_ == 1 ? rect_.adjusted(2, 2, -2, -2) : rect_;
-    if (def.stretch)
-        picture = picture.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // Only the converted copy is kept: the decoded one is not needed again.
-    drawn_ = QPixmap::fromImage(std::move(picture));
-}
-
-void Image::paint(QPainter &painter) const
-{
-    if (borderStyle_ == 1) {
-        paintBorder(painter, rect_);
-        painter.drawPixmap(rect_.topLeft() + QPoint(2, 2), drawn_);
-    } else {
-        painter.drawPixmap(rect_.topLeft(), drawn_);
-    }
-}
-
-Line::Line(Surface &surface, const ElementDef &def)
-    : Graphic(surface, def), from_(pixels(def.place.a), pixels(def.place.b)),
-      to_(pixels(def.place.c), pixels(def.place.d))
-{
-}
-
-QRect Line::bounds() const
-{
-    return QRect(from_, to_).normalized().adjusted(0, 0, 1, 1);
-}
-
-void Line::paint(QPainter &painter) const
-{
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawLine(from_, to_);
-}
-
-Surface::Surface(Form &form, const FormDef &def)
-    : QWidget(&form), form_(form), backColor_(def.backColor),
+Surface::Surface(QWidget *parent, Dispatcher &events, const FormDef &def)
+    : QWidget(parent), events_(events), backColor_(def.backColor),
       windowPointer_(shapeOf(def.mousePointer, Qt::ArrowCursor))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -142,6 +72,7 @@ Surface::~Surface() = default;
 
 void Surface::add(std::unique_ptr<Graphic> graphic)
 {
+    graphic->setListener(this);
     graphics_.push_back(std::move(graphic));
 }
 
@@ -150,14 +81,6 @@ Graphic *Surface::find(const QString &name) const
     for (const auto &graphic : graphics_)
         if (graphic->name() == name)
             return graphic.get();
-    return nullptr;
-}
-
-Image *Surface::imageAt(QPoint pos) const
-{
-    for (const auto &graphic : graphics_)
-        if (graphic->kind() == Kind::Image && graphic->isVisible() && graphic->bounds().contains(pos))
-            return static_cast<Image *>(graphic.get());
     return nullptr;
 }
 
@@ -210,7 +133,7 @@ void Surface::mousePressEvent(QMouseEvent *event)
     Image *image = imageAt(pos);
     if (!image || dragging_)
         return;
-    if (image->dragMode() == 1) {
+    if (image->dragMode() == AutomaticDrag) {
         if (event->button() == Qt::LeftButton) {
             dragging_ = true;
             dragRect_ = image->bounds();
@@ -224,8 +147,7 @@ void Surface::mousePressEvent(QMouseEvent *event)
         return;
     const QPoint at = (pos - image->bounds().topLeft()) * kTwipsPerPixel;
     pressedAt_ = event->globalPosition().toPoint();
-    form_.program().dispatch(image->mouseDown, form_, button, shiftOf(event->modifiers()), float(at.x()),
-                             float(at.y()));
+    events_.dispatch(image->mouseDown, button, shiftOf(event->modifiers()), float(at.x()), float(at.y()));
     pressedAt_.reset();
 }
 

@@ -10,34 +10,21 @@ namespace intro {
 
 FormDef form1Definition()
 {
-    // Places in twips. No two elements overlap, so their order is that of the designer.
+    // Places in twips. No two elements overlap, so their order changes nothing on screen.
+    // clang-format off
     return {
         .name = "Form1",
         .caption = kCaption,
-        .clientArea = {1740, 1728, 2928, 3228},
+        .clientArea = {.left = 1740, .top = 1728, .width = 2928, .height = 3228},
         .backColor = Qt::white,
-        .elements =
-            {
-                {.kind = Kind::TextBox,
-                 .name = "txtIntro",
-                 .place = {60, 1020, 2712, 1752},
-                 .borderStyle = 0,
-                 .text = kStory,
-                 .multiLine = true,
-                 .locked = true,
-                 .tabIndex = 1},
-                {.kind = Kind::CommandButton,
-                 .name = "cmdIntro",
-                 .place = {1860, 2880, 972, 252},
-                 .caption = kBegin,
-                 .tabIndex = 0},
-                {.kind = Kind::Line, .name = "Line1", .place = {60, 900, 2760, 900}},
-                {.kind = Kind::Image,
-                 .name = "Image2",
-                 .place = {60, 60, 2088, 708},
-                 .picture = assets::kTitle},
-            },
+        .elements = {
+            {.kind = Kind::TextBox, .name = "txtIntro", .place = Box{.left = 60, .top = 1020, .width = 2712, .height = 1752}, .borderStyle = NoBorder, .text = kStory, .multiLine = true, .locked = true, .tabIndex = 1},
+            {.kind = Kind::CommandButton, .name = "cmdIntro", .place = Box{.left = 1860, .top = 2880, .width = 972, .height = 252}, .caption = kBegin, .tabIndex = 0},
+            {.kind = Kind::Line, .name = "Line1", .place = Segment{.x1 = 60, .y1 = 900, .x2 = 2760, .y2 = 900}},
+            {.kind = Kind::Image, .name = "Image2", .place = Box{.left = 60, .top = 60, .width = 2088, .height = 708}, .picture = assets::kTitle},
+        },
     };
+    // clang-format on
 }
 
 WindowType form1()

@@ -8,82 +8,40 @@ using namespace forms;
 
 namespace scene {
 
-namespace {
-
-ElementDef image(const QString &name, Place place, const QString &picture, int pointer, bool visible)
-{
-    return {.kind = Kind::Image,
-            .name = name,
-            .place = place,
-            .visible = visible,
-            .picture = picture,
-            .mousePointer = pointer};
-}
-
-ElementDef line(const QString &name, Place ends)
-{
-    return {.kind = Kind::Line, .name = name, .place = ends};
-}
-
-ElementDef button(const QString &name, Place place, const QString &caption, int tabIndex)
-{
-    return {
-        .kind = Kind::CommandButton, .name = name, .place = place, .caption = caption, .tabIndex = tabIndex};
-}
-
-ElementDef timer(const QString &name, bool enabled)
-{
-    return {.kind = Kind::Timer, .name = name, .enabled = enabled, .interval = 2500};
-}
-
-ElementDef menu(const QString &name, const QString &caption, std::vector<MenuItemDef> items)
-{
-    return {
-        .kind = Kind::Menu, .name = name, .visible = false, .caption = caption, .items = std::move(items)};
-}
-
-} // namespace
-
 FormDef form2Definition()
 {
-    ElementDef quib = image("quib", {4980, 4440, 480, 528}, assets::kQuib, DefaultPointer, false);
-    quib.borderStyle = 1;
-    ElementDef item = image("s1item1", {120, 120, 492, 384}, assets::kInventoryBucket, CrossPointer, false);
-    item.stretch = true;
-    item.dragMode = 1;
-
-    // Places in twips; graphics front-most first (stacking rank 1 to 14).
+    // Places in twips; graphics front-most first (stacking rank 1 to 14), then the timers and menus.
+    // clang-format off
     return {
         .name = "Form2",
         .caption = kCaption,
-        .clientArea = {552, 960, 7812, 5460},
+        .clientArea = {.left = 552, .top = 960, .width = 7812, .height = 5460},
         .backColor = Qt::white,
         .mousePointer = CustomPointer,
-        .elements =
-            {
-                button("Command2", {6840, 300, 732, 192}, QStringLiteral("&About"), 1),
-                button("Command1", {6840, 60, 732, 192}, QStringLiteral("&Quit"), 0),
-                quib,
-                image("out", {3780, 4560, 936, 768}, assets::kWashedOut, CrossPointer, false),
-                item,
-                line("Line4", {6780, 60, 60, 60}),
-                line("Line3", {6780, 60, 6780, 540}),
-                line("Line2", {60, 540, 6780, 540}),
-                line("Line1", {60, 60, 60, 540}),
-                image("water", {2460, 3060, 540, 444}, assets::kBucket, CrossPointer, true),
-                image("fire2", {3756, 4068, 1032, 1272}, assets::kFire2, CrossPointer, false),
-                image("fire1", {3732, 4068, 1104, 1272}, assets::kFire1, DefaultPointer, true),
-                image("Image2", {2508, 708, 492, 468}, assets::kSun, CrossPointer, true),
-                image("Image1", {60, 600, 7680, 4800}, assets::kBackground, DefaultPointer, true),
-                timer("timefire1", true),
-                timer("timefire2", false),
-                menu("s1sun", "Sun", {{"s1sunl", "Look at"}, {"s1sunp", "Pick up"}}),
-                menu("s1fire", "Fire",
-                     {{"s1firel", "Look at"}, {"s1fires", "Search"}, {"s1fireuse", "Use water", false}}),
-                menu("s1water", "Water", {{"s1waterl", "Look at"}, {"s1waterp", "Pick up"}}),
-                menu("laout", "Out", {{"looky", "Look at"}, {"pickupy", "Pick up"}}),
-            },
+        .elements = {
+            {.kind = Kind::CommandButton, .name = "Command2", .place = Box{.left = 6840, .top = 300, .width = 732, .height = 192}, .caption = kAbout, .tabIndex = 1},
+            {.kind = Kind::CommandButton, .name = "Command1", .place = Box{.left = 6840, .top = 60, .width = 732, .height = 192}, .caption = kQuit, .tabIndex = 0},
+            {.kind = Kind::Image, .name = "quib", .place = Box{.left = 4980, .top = 4440, .width = 480, .height = 528}, .visible = false, .picture = assets::kQuib, .borderStyle = FixedSingle},
+            {.kind = Kind::Image, .name = "out", .place = Box{.left = 3780, .top = 4560, .width = 936, .height = 768}, .visible = false, .picture = assets::kWashedOut, .mousePointer = CrossPointer},
+            {.kind = Kind::Image, .name = "s1item1", .place = Box{.left = 120, .top = 120, .width = 492, .height = 384}, .visible = false, .picture = assets::kInventoryBucket, .stretch = true, .mousePointer = CrossPointer, .dragMode = AutomaticDrag},
+            {.kind = Kind::Line, .name = "Line4", .place = Segment{.x1 = 6780, .y1 = 60, .x2 = 60, .y2 = 60}},
+            {.kind = Kind::Line, .name = "Line3", .place = Segment{.x1 = 6780, .y1 = 60, .x2 = 6780, .y2 = 540}},
+            {.kind = Kind::Line, .name = "Line2", .place = Segment{.x1 = 60, .y1 = 540, .x2 = 6780, .y2 = 540}},
+            {.kind = Kind::Line, .name = "Line1", .place = Segment{.x1 = 60, .y1 = 60, .x2 = 60, .y2 = 540}},
+            {.kind = Kind::Image, .name = "water", .place = Box{.left = 2460, .top = 3060, .width = 540, .height = 444}, .picture = assets::kBucket, .mousePointer = CrossPointer},
+            {.kind = Kind::Image, .name = "fire2", .place = Box{.left = 3756, .top = 4068, .width = 1032, .height = 1272}, .visible = false, .picture = assets::kFire2, .mousePointer = CrossPointer},
+            {.kind = Kind::Image, .name = "fire1", .place = Box{.left = 3732, .top = 4068, .width = 1104, .height = 1272}, .picture = assets::kFire1},
+            {.kind = Kind::Image, .name = "Image2", .place = Box{.left = 2508, .top = 708, .width = 492, .height = 468}, .picture = assets::kSun, .mousePointer = CrossPointer},
+            {.kind = Kind::Image, .name = "Image1", .place = Box{.left = 60, .top = 600, .width = 7680, .height = 4800}, .picture = assets::kBackground},
+            {.kind = Kind::Timer, .name = "timefire1", .interval = 2500},
+            {.kind = Kind::Timer, .name = "timefire2", .enabled = false, .interval = 2500},
+            {.kind = Kind::Menu, .name = "s1sun", .visible = false, .caption = kSunMenu, .items = {{.name = "s1sunl", .caption = kLookAt}, {.name = "s1sunp", .caption = kPickUp}}},
+            {.kind = Kind::Menu, .name = "s1fire", .visible = false, .caption = kFireMenu, .items = {{.name = "s1firel", .caption = kLookAt}, {.name = "s1fires", .caption = kSearch}, {.name = "s1fireuse", .caption = kUseWater, .visible = false}}},
+            {.kind = Kind::Menu, .name = "s1water", .visible = false, .caption = kWaterMenu, .items = {{.name = "s1waterl", .caption = kLookAt}, {.name = "s1waterp", .caption = kPickUp}}},
+            {.kind = Kind::Menu, .name = "laout", .visible = false, .caption = kOutMenu, .items = {{.name = "looky", .caption = kLookAt}, {.name = "pickupy", .caption = kPickUp}}},
+        },
     };
+    // clang-format on
 }
 
 WindowType form2()

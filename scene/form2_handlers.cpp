@@ -47,41 +47,41 @@ void out_MouseDown(Form &me, std::int16_t button, std::int16_t, float, float)
 
 void s1sunl_Click(Form &me)
 {
-    me.program().msgBox(kSunLook, 0, kLookAtTitle);
+    me.program().msgBox(kSunLook, kLookAtTitle);
 }
 
 void s1sunp_Click(Form &me)
 {
-    me.program().msgBox(kSunPickUp, 0, kPickUpTitle);
+    me.program().msgBox(kSunPickUp, kPickUpTitle);
 }
 
 void s1firel_Click(Form &me)
 {
-    me.program().msgBox(kFireLook, 0, kLookAtTitle);
+    me.program().msgBox(kFireLook, kLookAtTitle);
 }
 
 void s1fires_Click(Form &me)
 {
-    me.program().msgBox(kFireSearch, 0, kSearchTitle);
+    me.program().msgBox(kFireSearch, kSearchTitle);
 }
 
 void s1waterl_Click(Form &me)
 {
-    me.program().msgBox(kWaterLook, 0, kLookAtTitle);
+    me.program().msgBox(kWaterLook, kLookAtTitle);
 }
 
 void looky_Click(Form &me)
 {
-    me.program().msgBox(kOutLook, 0, kLookAtTitle);
+    me.program().msgBox(kOutLook, kLookAtTitle);
 }
 
 // The bucket is already in the slot while the second box is open; "Use water" is offered only after it.
 void s1waterp_Click(Form &me)
 {
-    me.program().msgBox(kWaterPickUp, 0, kPickUpTitle);
+    me.program().msgBox(kWaterPickUp, kPickUpTitle);
     me.image("water").setVisible(false);
     me.image("s1item1").setVisible(true);
-    me.program().msgBox(kWaterPickedUp, 0, kPickUpTitle);
+    me.program().msgBox(kWaterPickedUp, kPickUpTitle);
     me.menuItem("s1fireuse").setVisible(true);
 }
 
@@ -99,7 +99,7 @@ void s1fireuse_Click(Form &me)
 void pickupy_Click(Form &me)
 {
     me.image("quib").setVisible(true);
-    me.program().msgBox(kOutPickUp, 0, kPickUpTitle);
+    me.program().msgBox(kOutPickUp, kPickUpTitle);
     me.program().msgBox(kWin);
     me.program().end();
 }

@@ -7,6 +7,20 @@ namespace scene {
 
 inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419");
 
+// The two buttons.
+inline const QString kQuit = QStringLiteral("&Quit");
+inline const QString kAbout = QStringLiteral("&About");
+
+// The verb menus and their items; "&" marks no access key in them.
+inline const QString kSunMenu = QStringLiteral("Sun");
+inline const QString kFireMenu = QStringLiteral("Fire");
+inline const QString kWaterMenu = QStringLiteral("Water");
+inline const QString kOutMenu = QStringLiteral("Out");
+inline const QString kLookAt = QStringLiteral("Look at");
+inline const QString kPickUp = QStringLiteral("Pick up");
+inline const QString kSearch = QStringLiteral("Search");
+inline const QString kUseWater = QStringLiteral("Use water");
+
 // Box titles: the verb's caption and three full stops.
 inline const QString kLookAtTitle = QStringLiteral("Look at...");
 inline const QString kPickUpTitle = QStringLiteral("Pick up...");

@@ -23,14 +23,14 @@ constexpr int tw(int pixels)
     return pixels * forms::kTwipsPerPixel;
 }
 
-inline forms::Place rect(int left, int top, int width, int height)
+inline forms::Box rect(int left, int top, int width, int height)
 {
-    return {tw(left), tw(top), tw(width), tw(height)};
+    return {.left = tw(left), .top = tw(top), .width = tw(width), .height = tw(height)};
 }
 
-inline forms::Place segment(int x1, int y1, int x2, int y2)
+inline forms::Segment segment(int x1, int y1, int x2, int y2)
 {
-    return {tw(x1), tw(y1), tw(x2), tw(y2)};
+    return {.x1 = tw(x1), .y1 = tw(y1), .x2 = tw(x2), .y2 = tw(y2)};
 }
 
 // Handlers are plain functions, so they report here; every test clears it first.

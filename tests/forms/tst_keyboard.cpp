@@ -31,7 +31,7 @@ forms::WindowType desk(const QStringList &declared, const QList<int> &tabIndices
             e.text = kPadText;
             e.multiLine = true;
             e.locked = locked;
-            e.borderStyle = 1;
+            e.borderStyle = forms::FixedSingle;
         } else {
             e.kind = forms::Kind::CommandButton;
             const bool one = e.name == "cmdOne";

@@ -40,7 +40,7 @@ forms::WindowType shed()
                     menu("mnuAsk", {{"itmAsk", "Ask", true}})};
     auto ask = [](forms::Form &me) {
         heard() << "itmAsk";
-        me.program().msgBox("Shall we?", 0, QStringLiteral("Ask..."));
+        me.program().msgBox("Shall we?", QStringLiteral("Ask..."));
         heard() << "itmAsk done";
     };
     return {def,
@@ -346,7 +346,7 @@ void TestModal::boxLook()
         QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
     });
     if (titled)
-        program_->msgBox(prompt, 0, title);
+        program_->msgBox(prompt, title);
     else
         program_->msgBox(prompt);
     heard() << "returned";

@@ -35,7 +35,7 @@ forms::ElementDef image(const QString &name, forms::Place place, const QString &
     def.name = name;
     def.place = place;
     def.picture = picture;
-    def.mousePointer = pointer;
+    def.mousePointer = forms::Pointer(pointer);
     return def;
 }
 
@@ -144,11 +144,11 @@ forms::WindowType TestSurface::yard() const
     forms::ElementDef ghost = image("imgGhost", rect(15, 15, 20, 20), green_, forms::CrossPointer);
     ghost.visible = false;
     forms::ElementDef framed = image("imgFramed", rect(10, 70, 24, 24), yellow_);
-    framed.borderStyle = 1;
+    framed.borderStyle = forms::FixedSingle;
     forms::ElementDef stretched = image("imgStretch", rect(40, 70, 40, 20), quarters_);
     stretched.stretch = true;
     forms::ElementDef drag = image("imgDrag", rect(100, 70, 20, 20), brown_, forms::CrossPointer);
-    drag.dragMode = 1;
+    drag.dragMode = forms::AutomaticDrag;
 
     def.elements = {go,
                     note,
@@ -399,7 +399,7 @@ void TestSurface::pointers()
     forms::FormDef def;
     def.name = QStringLiteral("Pane");
     def.clientArea = rect(300, 100, 120, 80);
-    def.mousePointer = windowPointer;
+    def.mousePointer = forms::Pointer(windowPointer);
     def.elements = {image("imgTile", rect(10, 10, 40, 40), blue_, imagePointer)};
     forms::Program program(application({forms::WindowType{def, {}}}, "Pane"));
     program.start();

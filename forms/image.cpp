@@ -1,0 +1,60 @@
+#include "image.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+namespace forms {
+
+namespace {
+
+// The width of a fixed single border on each side.
+constexpr int kBorder = 2;
+
+// A fixed single border: two pixels, sunken.
+void paintBorder(QPainter &painter, QRect r)
+{
+    const QColor outerDark(0x80, 0x80, 0x80), innerDark(0x40, 0x40, 0x40);
+    const QColor outerLight(0xff, 0xff, 0xff), innerLight(0xd4, 0xd0, 0xc8);
+    auto frame = [&painter](QRect f, const QColor &topLeft, const QColor &bottomRight) {
+        painter.fillRect(f.left(), f.top(), f.width(), 1, topLeft);
+        painter.fillRect(f.left(), f.top(), 1, f.height(), topLeft);
+        painter.fillRect(f.left(), f.bottom(), f.width(), 1, bottomRight);
+        painter.fillRect(f.right(), f.top(), 1, f.height(), bottomRight);
+    };
+    frame(r, outerDark, outerLight);
+    frame(r.adjusted(1, 1, -1, -1), innerDark, innerLight);
+}
+
+} // namespace
+
+Image::Image(const ElementDef &def)
+    : Graphic(def), rect_(pixelRect(boxOf(def))), borderStyle_(def.borderStyle),
+      mousePointer_(def.mousePointer), dragMode_(def.dragMode)
+{
+    if (def.picture.isEmpty())
+        return;
+    QImageReader reader(def.picture);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        qFatal("Image %s: cannot read picture %s: %s", qPrintable(def.name), qPrintable(def.picture),
+               qPrintable(reader.errorString()));
+    pictureSize_ = picture.size();
+    const QRect inner =
+        borderStyle_ == FixedSingle ? rect_.adjusted(kBorder, kBorder, -kBorder, -kBorder) : rect_;
+    if (def.stretch)
+        picture = picture.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Only the converted copy is kept: the decoded one is not needed again.
+    drawn_ = QPixmap::fromImage(std::move(picture));
+}
+
+void Image::paint(QPainter &painter) const
+{
+    if (borderStyle_ == FixedSingle) {
+        paintBorder(painter, rect_);
+        painter.drawPixmap(rect_.topLeft() + QPoint(kBorder, kBorder), drawn_);
+    } else {
+        painter.drawPixmap(rect_.topLeft(), drawn_);
+    }
+}
+
+} // namespace forms

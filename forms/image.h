@@ -1,0 +1,35 @@
+// A picture in its place, unscaled or stretched to it, with or without a fixed single border.
+// Its picture is read and converted once, when the image is built.
+#pragma once
+
+#include "graphic.h"
+#include "windowtype.h"
+
+#include <QPixmap>
+
+namespace forms {
+
+class Image : public Graphic
+{
+public:
+    explicit Image(const ElementDef &def);
+
+    QRect bounds() const override { return rect_; }
+    void paint(QPainter &painter) const override;
+
+    Pointer mousePointer() const { return mousePointer_; }
+    DragMode dragMode() const { return dragMode_; }
+    // The picture's own size, before any stretching.
+    QSize pictureSize() const { return pictureSize_; }
+    MouseDownHandler mouseDown = nullptr;
+
+private:
+    QRect rect_;
+    QSize pictureSize_;
+    QPixmap drawn_; // converted (and stretched) once, in the form the screen draws fastest
+    BorderStyle borderStyle_;
+    Pointer mousePointer_;
+    DragMode dragMode_;
+};
+
+} // namespace forms
