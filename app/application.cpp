@@ -14,6 +14,9 @@ forms::AppDescription application()
         .projectName = QStringLiteral("Project1"),
         .version = QStringLiteral("1.0.0.0"),
         .icon = assets::kIcon,
+        // dist/linux/io.github.quibgame.Quib.desktop, whose StartupWMClass is the windows' class,
+        // the application title.
+        .desktopEntry = QStringLiteral("io.github.quibgame.Quib"),
         .windows = {intro::form1(), scene::form2()},
         .startup = QStringLiteral("Form1"),
         // Once the intro window has handed over it is hidden for good: closing the scene window

@@ -5,12 +5,17 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 namespace forms {
 
 Program::Program(AppDescription description) : description_(std::move(description))
 {
     QCoreApplication::setApplicationName(description_.title);
     QCoreApplication::setApplicationVersion(description_.version);
+    QGuiApplication::setDesktopFileName(description_.desktopEntry);
     // Windows end the program through unload(), which knows about hidden but loaded windows.
     QApplication::setQuitOnLastWindowClosed(false);
     // One look on every desktop, whatever theme it offers.
@@ -129,9 +134,71 @@ void Program::unload(Form &form)
         end();
 }
 
-int run(int &argc, char **argv, AppDescription description)
+namespace {
+
+// Qt gives up with a fatal error, and aborts, when it can reach no display. Until the toolkit has
+// started, its messages are held back: on such a failure the player reads one line and the program
+// ends with status 1; once it has started, they are passed on as they came.
+struct HeldMessage
 {
-    QApplication application(argc, argv);
+    QtMsgType type;
+    const char *file; // the context's strings are literals, and live as long as the program
+    int line;
+    const char *function;
+    const char *category;
+    QString text;
+};
+
+struct StartupMessages
+{
+    QByteArray exeName;
+    std::vector<HeldMessage> held{};
+};
+StartupMessages *startup = nullptr;
+
+QByteArray describe(const char *variable)
+{
+    return qEnvironmentVariableIsSet(variable) ? '"' + qgetenv(variable) + '"' : QByteArray("not set");
+}
+
+void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        startup->held.push_back({type, context.file, context.line, context.function, context.category, text});
+        return;
+    }
+    QByteArray line = startup->exeName + ": cannot open the display: no X11 display (DISPLAY " +
+                      describe("DISPLAY") + ") or Wayland display (WAYLAND_DISPLAY " +
+                      describe("WAYLAND_DISPLAY") + ") could be reached";
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        line += " with QT_QPA_PLATFORM " + describe("QT_QPA_PLATFORM");
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+    // The toolkit is half started: leave at once, without running its destructors.
+    std::_Exit(1);
+}
+
+} // namespace
+
+int run(int, char **, AppDescription description)
+{
+    // The game takes no command line: the toolkit sees the program's name alone, so that none of
+    // its own options (-platform, -reverse, -qwindowgeometry, ...) can change the game.
+    QByteArray exeName = description.exeName.toLocal8Bit();
+    int toolkitArgc = 1;
+    char *toolkitArgv[] = {exeName.data(), nullptr};
+
+    StartupMessages messages{.exeName = exeName};
+    startup = &messages;
+    const QtMessageHandler passOn = qInstallMessageHandler(holdStartupMessage);
+    QApplication application(toolkitArgc, toolkitArgv);
+    qInstallMessageHandler(passOn);
+    startup = nullptr;
+    for (const HeldMessage &message : messages.held)
+        qt_message_output(message.type,
+                          QMessageLogContext(message.file, message.line, message.function, message.category),
+                          message.text);
+
     Program program(std::move(description));
     program.start();
     return application.exec();

@@ -21,6 +21,9 @@ struct AppDescription
     QString projectName{};
     QString version{};
     QStringList icon{}; // resource paths of the application icon's sizes, shown in every window's frame
+    // The installed desktop entry's id (its file name without ".desktop"), through which the desktop
+    // finds the launcher, name and icon of the running windows (the Wayland app id).
+    QString desktopEntry{};
     std::vector<WindowType> windows{};
     QString startup{}; // the window created and shown at start
     // Closing a window through its frame unloads it. The program ends when no window is left loaded;
@@ -72,7 +75,9 @@ private:
     bool ended_ = false;
 };
 
-// Starts the program in a new QApplication and runs its event loop; returns the exit status.
-int run(int &argc, char **argv, AppDescription description);
+// Starts the program in a new QApplication and runs its event loop; returns the exit status. The
+// program takes no command line: its arguments are ignored. With no display to show it on, prints
+// one line to standard error and ends the process with status 1.
+int run(int argc, char **argv, AppDescription description);
 
 } // namespace forms
