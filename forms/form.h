@@ -5,6 +5,8 @@
 
 #include "commandbutton.h"
 #include "dispatcher.h"
+#include "image.h"
+#include "line.h"
 #include "menu.h"
 #include "surface.h"
 #include "textbox.h"

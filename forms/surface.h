@@ -5,7 +5,6 @@
 
 #include "dispatcher.h"
 #include "image.h"
-#include "line.h"
 
 #include <QWidget>
 #include <memory>

@@ -52,6 +52,41 @@ forms::WindowType shed()
              forms::onClick("itmAsk", ask)}};
 }
 
+// A window whose button, timer and image each show a box naming the window.
+forms::WindowType outbuilding(const QString &name, int left)
+{
+    forms::FormDef def;
+    def.name = name;
+    def.caption = name;
+    def.clientArea = rect(left, 100, 200, 150);
+    forms::ElementDef ask;
+    ask.kind = forms::Kind::CommandButton;
+    ask.name = QStringLiteral("cmdAsk");
+    ask.place = rect(10, 10, 60, 20);
+    ask.caption = QStringLiteral("Ask");
+    forms::ElementDef clock;
+    clock.kind = forms::Kind::Timer;
+    clock.name = QStringLiteral("tmrAsk");
+    clock.enabled = false;
+    clock.interval = 10;
+    forms::ElementDef door;
+    door.kind = forms::Kind::Image;
+    door.name = QStringLiteral("imgDoor");
+    door.place = rect(10, 50, 40, 40);
+    def.elements = {ask, door, clock};
+    auto tell = [](forms::Form &me) { me.program().msgBox(QStringLiteral("From the %1.").arg(me.name())); };
+    return {def,
+            {forms::onClick("cmdAsk", tell),
+             forms::onTimer("tmrAsk",
+                            [](forms::Form &me) {
+                                me.timer("tmrAsk").setEnabled(false);
+                                me.program().msgBox(QStringLiteral("From the %1.").arg(me.name()));
+                            }),
+             forms::onMouseDown("imgDoor", [](forms::Form &me, std::int16_t, std::int16_t, float, float) {
+                 me.program().msgBox(QStringLiteral("From the %1.").arg(me.name()));
+             })}};
+}
+
 // The items a popup shows, top to bottom, as the player reads them.
 QStringList shownItems(QMenu *popup)
 {
@@ -116,6 +151,8 @@ private slots:
     void boxReturnsWhenClosed_data();
     void boxReturnsWhenClosed();
     void boxFromChosenItem();
+    void boxOwnedByWindowOfHandler_data();
+    void boxOwnedByWindowOfHandler();
 
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Shed")); }
@@ -415,6 +452,80 @@ void TestModal::boxFromChosenItem()
     QVERIFY(!box.stuck());
     QVERIFY(!popup.stuck());
     QCOMPARE(heard(), (QStringList{"itmAsk", "Ask...", "itmAsk done", "returned"}));
+}
+
+void TestModal::boxOwnedByWindowOfHandler_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("boxes"); // each box as it was seen from inside its own loop
+    QTest::newRow("button of a window behind the active one")
+        << "button" << QStringList{"From the Shed.: Shed"};
+    QTest::newRow("press on an image of a window behind the active one")
+        << "press" << QStringList{"From the Shed.: Shed"};
+    QTest::newRow("timer of a window inside the box of another")
+        << "nested" << QStringList{"From the Barn.: Barn", "From the Shed.: Shed"};
+    QTest::newRow("no handler running") << "none" << QStringList{"Alone.: none"};
+}
+
+// A box belongs to the window whose handler shows it, not to whichever window is active or shown
+// first; while a handler waits in a box, a timer's handler of another window shows boxes of its own.
+void TestModal::boxOwnedByWindowOfHandler()
+{
+    QFETCH(QString, way);
+    QFETCH(QStringList, boxes);
+    program_ = std::make_unique<forms::Program>(
+        application({outbuilding("Barn", 20), outbuilding("Shed", 260)}, "Barn"));
+    program_->start();
+    forms::Form &barn = program_->form("Barn");
+    forms::Form &shed = program_->form("Shed");
+    shed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shed));
+    QApplication::setActiveWindow(&barn);
+    QTRY_COMPARE(QApplication::activeWindow(), &barn);
+
+    QStringList seen;
+    QList<QWidget *> opened;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!opened.contains(box)) {
+            opened << box;
+            QString owner = QStringLiteral("none");
+            for (forms::Form *form : {&barn, &shed})
+                if (box->parentWidget() == form &&
+                    box->windowHandle()->transientParent() == form->windowHandle())
+                    owner = form->name();
+            seen << box->text() + QStringLiteral(": ") + owner;
+            if (way == "nested" && opened.size() == 1)
+                shed.timer("tmrAsk").setEnabled(true);
+        }
+        if (way == "nested" && opened.size() == 1)
+            return; // the first box waits until the timer's box has opened inside its loop
+        box->close();
+    });
+    look.start(5);
+    // Should a box never open, whatever is left open is closed, so that the case fails instead of hanging.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, [&] {
+        look.stop();
+        while (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    rescue.start(3000);
+    if (way == "button")
+        shed.commandButton("cmdAsk").click();
+    else if (way == "press")
+        QTest::mouseClick(&shed.surface(), Qt::LeftButton, {}, {30, 70});
+    else if (way == "nested")
+        barn.commandButton("cmdAsk").click();
+    else
+        program_->msgBox(QStringLiteral("Alone."));
+    look.stop();
+    QCOMPARE(seen, boxes);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 QTEST_MAIN(TestModal)

@@ -74,6 +74,8 @@ private slots:
 
     void stackingAndHits_data();
     void stackingAndHits();
+    void hitTestWithoutWindow_data();
+    void hitTestWithoutWindow();
     void hiddenImageNeitherDrawnNorHit();
 
     void pointers_data();
@@ -347,6 +349,62 @@ void TestSurface::stackingAndHits()
     for (const Press &press : presses())
         reached << press.element;
     QCOMPARE(reached, receiver.isEmpty() ? QStringList() : QStringList{receiver});
+}
+
+void TestSurface::hitTestWithoutWindow_data()
+{
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("hit"); // "" for none
+    const QStringList none;
+    QTest::newRow("back alone") << none << QPoint(5, 5) << "imgBack";
+    QTest::newRow("front over back") << none << QPoint(25, 25) << "imgFront";
+    QTest::newRow("front over middle and back") << none << QPoint(35, 35) << "imgFront";
+    QTest::newRow("middle where front is not") << none << QPoint(45, 45) << "imgMiddle";
+    QTest::newRow("last pixel of front") << none << QPoint(39, 39) << "imgFront";
+    QTest::newRow("first pixel right of front") << none << QPoint(40, 25) << "imgBack";
+    QTest::newRow("first pixel below front") << none << QPoint(25, 40) << "imgBack";
+    QTest::newRow("first pixel of front") << none << QPoint(20, 20) << "imgFront";
+    QTest::newRow("line in front of an image") << none << QPoint(10, 30) << "imgBack";
+    QTest::newRow("line on nothing") << none << QPoint(65, 30) << "";
+    QTest::newRow("past the back") << none << QPoint(60, 59) << "";
+    QTest::newRow("front hidden: middle beneath") << QStringList{"imgFront"} << QPoint(35, 35) << "imgMiddle";
+    QTest::newRow("front hidden: back beneath") << QStringList{"imgFront"} << QPoint(25, 25) << "imgBack";
+    QTest::newRow("middle hidden, front still on top")
+        << QStringList{"imgMiddle"} << QPoint(35, 35) << "imgFront";
+    QTest::newRow("front and middle hidden")
+        << QStringList{"imgFront", "imgMiddle"} << QPoint(35, 35) << "imgBack";
+    QTest::newRow("every image hidden")
+        << QStringList{"imgFront", "imgMiddle", "imgBack"} << QPoint(35, 35) << "";
+}
+
+// The hit test is a question about the ordered graphics alone: no window, no surface, no pictures.
+void TestSurface::hitTestWithoutWindow()
+{
+    QFETCH(QStringList, hidden);
+    QFETCH(QPoint, at);
+    QFETCH(QString, hit);
+    forms::Graphics graphics;
+    auto place = [&graphics](const QString &name, forms::Place where) {
+        forms::ElementDef def;
+        def.kind = std::holds_alternative<forms::Segment>(where) ? forms::Kind::Line : forms::Kind::Image;
+        def.name = name;
+        def.place = where;
+        if (def.kind == forms::Kind::Line)
+            graphics.push_back(std::make_unique<forms::Line>(def));
+        else
+            graphics.push_back(std::make_unique<forms::Image>(def));
+    };
+    // Front-most first.
+    place("lnAcross", segment(0, 30, 70, 30));
+    place("imgFront", rect(20, 20, 20, 20));
+    place("imgMiddle", rect(30, 30, 20, 20));
+    place("imgBack", rect(0, 0, 60, 60));
+    for (const auto &graphic : graphics)
+        if (hidden.contains(graphic->name()))
+            graphic->setVisible(false);
+    const forms::Image *top = forms::imageAt(graphics, at);
+    QCOMPARE(top ? top->name() : QString(), hit);
 }
 
 void TestSurface::hiddenImageNeitherDrawnNorHit()
