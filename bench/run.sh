@@ -40,7 +40,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Both in Release with the same compiler and flags; the game from the top directory, as it ships.
 echo "Building the game and the reference (Release) in $build" >&2
-cmake -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build/game" >/dev/null
 cmake --build "$build/game" --target doreruda -j"$jobs" >"$build/game-build.log" 2>&1 ||
     { cat "$build/game-build.log" >&2; exit 1; }
 cmake -S "$root/bench" -B "$build/bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
