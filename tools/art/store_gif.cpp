@@ -35,7 +35,7 @@ bool writeGif(const QImage &indexed, int transparentIndex, const QString &path)
         return false;
 
     const QList<QRgb> colours = indexed.colorTable();
-    const int size = tableSize(colours.size());
+    const int size = tableSize(indexed.colorCount());
     ColorMapObject *map = GifMakeMapObject(size, nullptr);
     if (!map)
         return false;

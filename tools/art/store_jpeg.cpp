@@ -14,7 +14,7 @@ constexpr int kJpegQuality = 95;
 // Reads back the frame header: progressive (SOF2), three components, luma 2 x 2, chroma 1 x 1.
 bool isProgressive420(const QByteArray &bytes)
 {
-    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : uchar(0); };
     // Walk the marker segments up to the first frame header.
     for (qsizetype i = 2; byte(i) == 0xff && i + 4 <= bytes.size();) {
         const uchar marker = byte(i + 1);

@@ -53,7 +53,7 @@ void drawLettering(QPainter &painter)
     const QPainterPath letters = textPath("DejaVuSans-Bold.ttf", 48, "QUIB");
     const QRectF bounds = letters.boundingRect();
     QColor halo = kLetterBlue;
-    halo.setAlphaF(0.35);
+    halo.setAlphaF(0.35f);
     painter.setPen(QPen(halo, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(kLetterBlue);
     painter.drawPath(placed(letters, kLetteringBox, kLetteringBox.width() / bounds.width(),

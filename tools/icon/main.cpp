@@ -1,6 +1,6 @@
 // Writes the game's icon file and, from the images Qt decodes out of it, the desktop's PNG icons.
 //
-// Usage: doreruda-icon <source root> [--preview <folder>]
+// Usage: quib-icon <source root> [--preview <folder>]
 //   writes <root>/assets/icon/doreruda.ico and <root>/dist/linux/icons/<size>/doreruda.png;
 //   --preview also writes each icon image enlarged, over a pink ground and a pixel grid, for a look.
 #include "icofile.h"
@@ -20,7 +20,7 @@ namespace {
 
 bool fail(const QString &message)
 {
-    std::fprintf(stderr, "doreruda-icon: %s\n", qPrintable(message));
+    std::fprintf(stderr, "quib-icon: %s\n", qPrintable(message));
     return false;
 }
 
@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
         args.remove(previewAt, 2);
     }
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: doreruda-icon <source root> [--preview <folder>]\n");
+        std::fprintf(stderr, "usage: quib-icon <source root> [--preview <folder>]\n");
         return 2;
     }
     return run(args.first(), previewDir) ? 0 : 1;
