@@ -4,7 +4,7 @@
 #   check.sh GIT CLANG_FORMAT      (run in the top folder of the checkout)
 set -euo pipefail
 git=$1 clang_format=$2
-mapfile -d '' files < <("$git" ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
+mapfile -d '' files < <("$git" -c "safe.directory=$PWD" ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
 existing=()
 for file in "${files[@]}"; do
     [[ -f $file ]] && existing+=("$file") # a file deleted but not yet committed is gone
