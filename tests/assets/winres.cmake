@@ -13,6 +13,15 @@ include("${CMAKE_CURRENT_LIST_DIR}/../../assets/icon/resource-script.cmake")
 get_filename_component(_winres_source_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(_winres_dir "${CMAKE_CURRENT_BINARY_DIR}/winres")
 
+# Registers the QtTest executable `target` as the test `name`.
+function(_winres_add_test name target)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    endif()
+    add_test(NAME ${name} COMMAND ${target})
+endfunction()
+
 add_executable(tst_icon "${CMAKE_CURRENT_LIST_DIR}/tst_icon.cpp")
 target_link_libraries(tst_icon PRIVATE Qt6::Gui Qt6::Test)
 target_compile_definitions(tst_icon PRIVATE
@@ -20,11 +29,7 @@ target_compile_definitions(tst_icon PRIVATE
     ICON_PNG_DIR="${_winres_source_root}/dist/linux/icons"
 )
 
-set_target_properties(tst_icon PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(tst_icon PRIVATE -Wall -Wextra -Wpedantic)
-endif()
-add_test(NAME icon COMMAND tst_icon)
+_winres_add_test(icon tst_icon)
 
 quib_find_test_tool(QUIB_WINDRES PROGRAM x86_64-w64-mingw32-windres PACKAGE binutils-mingw-w64-x86-64
     FOR "the test of the Windows resources (winres)")
@@ -61,8 +66,4 @@ target_compile_definitions(tst_winres PRIVATE
     WINRES_COMPANY_NAME_HEX="${_winres_company_hex}"
 )
 
-set_target_properties(tst_winres PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(tst_winres PRIVATE -Wall -Wextra -Wpedantic)
-endif()
-add_test(NAME winres COMMAND tst_winres)
+_winres_add_test(winres tst_winres)
