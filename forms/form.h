@@ -20,7 +20,8 @@ namespace forms {
 
 class Program;
 
-// Its elements raise their events through the window, which runs the handlers as the program's.
+// Its elements raise their events through the window, their dispatcher, which has the program run the
+// bound handlers.
 class Form : public QWidget, private Dispatcher
 {
     Q_OBJECT

@@ -153,6 +153,7 @@ private slots:
     void boxFromChosenItem();
     void boxOwnedByWindowOfHandler_data();
     void boxOwnedByWindowOfHandler();
+    void boxGoesWithItsWindow();
 
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Shed")); }
@@ -525,6 +526,27 @@ void TestModal::boxOwnedByWindowOfHandler()
         program_->msgBox(QStringLiteral("Alone."));
     look.stop();
     QCOMPARE(seen, boxes);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// A window unloaded while a box of its handler is open takes the box with it: the handler's wait
+// returns, and the other window stays.
+void TestModal::boxGoesWithItsWindow()
+{
+    program_ = std::make_unique<forms::Program>(
+        application({outbuilding("Barn", 20), outbuilding("Shed", 260)}, "Barn"));
+    program_->start();
+    forms::Form &shed = program_->form("Shed");
+    shed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shed));
+    WhenOpen box(WhenOpen::Modal, [&](QWidget *) { shed.close(); });
+    shed.commandButton("cmdAsk").click();
+    heard() << "returned";
+    QVERIFY(!box.stuck());
+    QCOMPARE(heard(), QStringList{"returned"});
+    QCOMPARE(program_->loaded("Shed"), nullptr);
+    QVERIFY(program_->loaded("Barn"));
+    QVERIFY(!program_->hasEnded());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
