@@ -1,11 +1,29 @@
-// Where the game's embedded pictures are found.
+// The game's pictures and icon, built into the executable: converted from their stored files when the
+// game is built (tools/pictures), and drawn straight from the program's read-only data. Each function
+// returns a picture over the same pixels every time; none is decoded or copied.
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace assets {
 
+QImage title();
+QImage background();
+QImage sun();
+QImage fire1();
+QImage fire2();
+QImage bucket();
+QImage inventoryBucket();
+QImage washedOut();
+QImage quib();
+// The window icon's 16 and 32 pixel images.
+QImage icon16();
+QImage icon32();
+
+// Where the stored pictures are found among the resources.
 inline const QString kTitle = QStringLiteral(":/pictures/title.bmp");
 inline const QString kBackground = QStringLiteral(":/pictures/background.bmp");
 inline const QString kSun = QStringLiteral(":/pictures/sun.bmp");

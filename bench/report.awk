@@ -31,6 +31,28 @@ function runs(prog, fullOnly,    n, i) {
     return n
 }
 
+# The wake-ups of each thread summed over the full runs and divided by their fire turns, as
+# "name 1.00, name 0.50"; threads are named by /proc's comm, the main one after the program.
+function byThread(prog,    i, n, k, parts, pair, sum, order, names, turnsSum, text) {
+    turnsSum = 0; n = 0
+    for (i = 1; i <= count[prog]; i++) {
+        if (mode[prog, i] != "full")
+            continue
+        turnsSum += value[prog, i, "turns"]
+        split(value[prog, i, "idle_wakeups_by_thread"], parts, ",")
+        for (k = 1; k in parts; k++) {
+            split(parts[k], pair, ":")
+            if (!(pair[1] in sum))
+                order[++n] = pair[1]
+            sum[pair[1]] += pair[2]
+        }
+    }
+    text = ""
+    for (k = 1; k <= n; k++)
+        text = text (k > 1 ? ", " : "") sprintf("%s %.2f", order[k], turnsSum > 0 ? sum[order[k]] / turnsSum : 0)
+    return text == "" ? "none" : text
+}
+
 function ratio(a, b) {
     if (b > 0)
         return sprintf("%.2f", a / b)
@@ -67,14 +89,22 @@ function row(figure, a, b, format, op, limit,    r, met) {
 }
 
 END {
-    g = "game"; b = "bare"
+    g = "game"; b = "bare"; f = "flicker"
+    # The idle cost and the wake-ups of one fire turn, per full run.
+    for (q in count)
+        for (i = 1; i <= count[q]; i++) {
+            t = value[q, i, "turns"] + 0
+            value[q, i, "turn_cpu_ms"] = t > 0 ? value[q, i, "idle_cpu_ms"] / t : 0
+            value[q, i, "turn_wakeups"] = t > 0 ? value[q, i, "idle_wakeups"] / t : 0
+        }
     printf "| Figure | Game | Reference | Ratio | Target | Met |\n"
     print "|---|---:|---:|---:|---|---|"
-    row("Start-up: process start to the intro window mapped and painted (ms)", median(g, "startup_ms"), median(b, "startup_ms"), "%.1f", "<=", 1.10)
-    row("Hand-over: click on \"&BEGIN >\" to the scene window mapped and painted (ms)", median(g, "handover_ms"), median(b, "handover_ms"), "%.1f", "<", 1.5)
-    row("Press on the bucket to its popup mapped and painted (ms)", median(g, "popup_ms"), median(b, "popup_ms"), "%.2f", "<=", 1.10)
-    row("Idle: CPU time over " idle " s with the scene shown (ms)", median(g, "idle_cpu_ms", 1), median(b, "idle_cpu_ms", 1), "%.2f", "<=", 1.5)
-    row("Peak resident memory, VmHWM at the end of a whole game (MiB)", median(g, "vmhwm_kb", 1) / 1024, median(b, "vmhwm_kb", 1) / 1024, "%.1f", "<=", 1.15)
+    row("Start-up: process start to the intro window mapped and painted (ms)", median(g, "startup_ms"), median(b, "startup_ms"), "%.1f", "<=", 1.00)
+    row("Hand-over: click on \"&BEGIN >\" to the scene window mapped and painted (ms)", median(g, "handover_ms"), median(b, "handover_ms"), "%.1f", "<=", 1.20)
+    row("Press on the bucket to its popup mapped and painted (ms)", median(g, "popup_ms"), median(b, "popup_ms"), "%.2f", "<=", 1.05)
+    if (runs(f, 1) > 0)
+        row("Idle CPU time per fire turn, all threads; reference: `--flicker` (ms)", median(g, "turn_cpu_ms", 1), median(f, "turn_cpu_ms", 1), "%.3f", "<=", 1.00)
+    row("Peak resident memory, VmHWM at the end of a whole game (MiB)", median(g, "vmhwm_kb", 1) / 1024, median(b, "vmhwm_kb", 1) / 1024, "%.1f", "<=", 1.08)
 
     # Fire turns: every turn of every full run counts, and the largest is shown.
     worst = 0; full = 0; turns = 0; minTurns = -1; box = ""
@@ -89,7 +119,6 @@ END {
         turns += t
         if (minTurns < 0 || t < minTurns)
             minTurns = t
-        value[g, i, "turn_cpu_ms"] = t > 0 ? value[g, i, "idle_cpu_ms"] / t : 0
         # The bounding box of all turns of all runs, from "WxH+X+Y".
         if (value[g, i, "turn_box"] != "none") {
             split(value[g, i, "turn_box"], p, /[x+]/)
@@ -109,17 +138,18 @@ END {
     drawn = box == "" ? "nothing" : sprintf("%dx%d at (%d,%d)", bx1 - bx0, by1 - by0, bx0, by0)
     printf "| Pixels drawn into the scene window in one fire turn, largest turn (X DAMAGE) | %d | %d | - | <= 9752, inside 92x106 at (311,339) | %s |\n", worst, median(b, "turn_px_max", 1), pixelsMet
 
+    # Wake-ups: every time one of the program's threads was put on a processor during the idle time.
+    wakeMet = turns > 0 && median(g, "turn_wakeups", 1) <= 1 ? "yes" : "no"
+    if (wakeMet == "no")
+        missed++
+    printf "| Wake-ups of the program's threads per fire turn over the idle time (schedstat run counts); reference: `--flicker` | %.2f | %.2f | %s | 1 a turn, no other | %s |\n", median(g, "turn_wakeups", 1), median(f, "turn_wakeups", 1), ratio(median(g, "turn_wakeups", 1), median(f, "turn_wakeups", 1)), wakeMet
+
     print ""
-    printf "Runs: %d of the game and %d of the reference for the three timings, %d and %d of them full runs (idle, memory, fire).\n", runs(g), runs(b), runs(g, 1), runs(b, 1)
+    printf "Runs: %d of the game and %d of the reference for the three timings, %d and %d of them full runs (idle, memory, fire); %d of the reference with `--flicker`.\n", runs(g), runs(b), runs(g, 1), runs(b, 1), runs(f, 1)
     printf "Fire turns seen: %d in all (at least %d a run); all of them drawn inside %s; turns that drew the whole window: %d.\n", turns, minTurns, drawn, full
     printf "CPU time the programs used (all threads, schedstat), less swayed by other load than the wall times, medians: start-up %.1f / %.1f ms (ratio %s), hand-over %.1f / %.1f ms (%s), popup %.2f / %.2f ms (%s).\n", median(g, "startup_cpu_ms"), median(b, "startup_cpu_ms"), ratio(median(g, "startup_cpu_ms"), median(b, "startup_cpu_ms")), median(g, "handover_cpu_ms"), median(b, "handover_cpu_ms"), ratio(median(g, "handover_cpu_ms"), median(b, "handover_cpu_ms")), median(g, "popup_cpu_ms"), median(b, "popup_cpu_ms"), ratio(median(g, "popup_cpu_ms"), median(b, "popup_cpu_ms"))
-    printf "CPU ticks of /proc/PID/stat (10 ms each) over the idle time, medians: game %d, reference %d.\n", median(g, "idle_ticks", 1), median(b, "idle_ticks", 1)
-    if (runs("flicker", 1) > 0 && turns > 0) {
-        for (i = 1; i <= count["flicker"]; i++)
-            value["flicker", i, "turn_cpu_ms"] = value["flicker", i, "turns"] > 0 ? value["flicker", i, "idle_cpu_ms"] / value["flicker", i, "turns"] : 0
-        a = median(g, "turn_cpu_ms", 1); f = median("flicker", "turn_cpu_ms", 1)
-        printf "Idle CPU per fire turn against the reference with --flicker, which repaints the fire's rectangle every 2500 ms (%d runs of %d turns): game %.3f ms, reference %.3f ms, ratio %s.\n", runs("flicker", 1), median("flicker", "turns", 1), a, f, ratio(a, f)
-    }
+    printf "Idle over %d s, medians: CPU time game %.3f ms, reference %.3f ms, reference with `--flicker` %.3f ms; wake-ups game %d, reference %d, `--flicker` %d; CPU ticks of /proc/PID/stat (10 ms each) game %d, reference %d.\n", idle, median(g, "idle_cpu_ms", 1), median(b, "idle_cpu_ms", 1), median(f, "idle_cpu_ms", 1), median(g, "idle_wakeups", 1), median(b, "idle_wakeups", 1), median(f, "idle_wakeups", 1), median(g, "idle_ticks", 1), median(b, "idle_ticks", 1)
+    printf "Wake-ups by thread over all full runs, per fire turn: game %s; `--flicker` %s.\n", byThread(g), byThread(f)
     # Under callgrind: user-space instructions only, not time; kernel and X server work are not in them.
     for (i = 1; i <= count[g]; i++)
         if (mode[g, i] == "callgrind") { gs = value[g, i, "startup_instructions"]; gh = value[g, i, "handover_instructions"] - gs }
@@ -128,5 +158,5 @@ END {
     if (gs > 0 && rs > 0)
         printf "User-space instructions under callgrind (one run each; the same on a busy machine; no kernel or X server work, so not a time): start-up %.1f / %.1f M (ratio %s), hand-over %.2f / %.2f M (%s).\n", gs / 1e6, rs / 1e6, ratio(gs, rs), gh / 1e6, rh / 1e6, ratio(gh, rh)
     printf "Peak RSS from wait4() after the end, medians: game %.1f MiB, reference %.1f MiB.\n", median(g, "maxrss_kb", 1) / 1024, median(b, "maxrss_kb", 1) / 1024
-    printf "Targets missed: %d of 6.\n", missed
+    printf "Targets missed: %d of 7.\n", missed
 }

@@ -15,6 +15,11 @@
 #                                   the game's idle cost per fire turn
 #   CALLGRIND=0                     leaves out the count of instructions to the end of the start-up and
 #                                   of the hand-over under callgrind (a deterministic figure of the work)
+#   A11Y=1                          every run with a session bus and the accessibility bus up and a
+#                                   screen reader announced (org.a11y.Status ScreenReaderEnabled), as on a
+#                                   desktop with a screen reader on: the cost of the accessibility bridge
+#   SMAPS=0                         leaves out the copy of /proc/PID/smaps at the memory point of the
+#                                   first full run of each program (logs/smaps-*)
 #   BENCH_BUILD=DIR                 where the builds, logs and results go (/tmp/build-bench)
 #   JOBS=N                          build jobs (8)
 set -euo pipefail
@@ -26,6 +31,8 @@ quick=${QUICK:-2}
 flicker_runs=${FLICKER_RUNS:-3}
 flicker_idle=${FLICKER_IDLE:-10}
 callgrind=${CALLGRIND:-1}
+a11y=${A11Y:-0}
+smaps=${SMAPS:-1}
 nice=${NICE:-$([[ $(id -u) -eq 0 ]] && echo -10 || echo 0)}
 jobs=${JOBS:-8}
 
@@ -63,13 +70,54 @@ rm -rf "$out"
 mkdir -p "$out/logs" "$out/runtime"
 chmod 700 "$out/runtime"
 xvfb_pid=""
+bus_pids=()
 cleanup() {
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_buses
+}
+stop_buses() {
+    local pid
+    for pid in "${bus_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    bus_pids=()
+}
+
+# With A11Y=1: a session bus of the run's own, AT-SPI's bus launcher on it, and a screen reader
+# announced, as a desktop with a screen reader sets it up before any program starts. Sets bus_address.
+bus_address=""
+start_buses() {
+    local display=$1 address="unix:path=$out/runtime/bus" tag=$2
+    rm -f "$out/runtime/bus"
+    env -i PATH=/usr/bin:/bin HOME="$out/runtime" XDG_RUNTIME_DIR="$out/runtime" \
+        dbus-daemon --session --nofork --nopidfile --address="$address" >/dev/null 2>"$out/logs/bus-$tag.log" &
+    bus_pids+=($!)
+    for _ in $(seq 200); do [[ -S $out/runtime/bus ]] && break; sleep 0.02; done
+    env -i PATH=/usr/bin:/bin HOME="$out/runtime" XDG_RUNTIME_DIR="$out/runtime" DISPLAY="$display" \
+        DBUS_SESSION_BUS_ADDRESS="$address" /usr/libexec/at-spi-bus-launcher --launch-immediately \
+        >/dev/null 2>>"$out/logs/bus-$tag.log" &
+    bus_pids+=($!)
+    local ready=""
+    for _ in $(seq 200); do
+        if DBUS_SESSION_BUS_ADDRESS="$address" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null |
+            grep -q 'boolean true'; then
+            ready=1
+            break
+        fi
+        sleep 0.02
+    done
+    [[ -n $ready ]] || { echo "The accessibility bus did not start; see $out/logs/bus-$tag.log" >&2; exit 1; }
+    DBUS_SESSION_BUS_ADDRESS="$address" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+        variant:boolean:true >/dev/null
+    bus_address=$address
 }
 trap cleanup EXIT
 
 # One run: a fresh X server (24-bit, no window manager), the driver and the program, then the server goes.
-run_one() {
+run_attempt() {
     local name=$1 mode=$2 program=$3 play=$4 idle_s=$5 tag=$6 display
     shift 6
     # PLAY is win, close, or stop-after-STEP.
@@ -82,16 +130,38 @@ run_one() {
     [[ -s $out/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
     display=:$(head -n1 "$out/display")
     # The same small environment for both programs. No session bus: its address names no socket, so
-    # that libdbus does not fork to launch one in the middle of the start-up.
+    # that libdbus does not fork to launch one in the middle of the start-up. With A11Y=1, a bus with
+    # AT-SPI on it.
+    local bus="unix:path=$out/runtime/no-bus" extra=()
+    if [[ $a11y == 1 ]]; then
+        start_buses "$display" "$tag"
+        bus=$bus_address
+    fi
+    [[ $smaps == 1 && $mode == full && ! -e $out/logs/smaps-$name ]] && extra=(--smaps "$out/logs/smaps-$name")
     local result
     result=$(env -i PATH=/usr/bin:/bin HOME="$out/runtime" XDG_RUNTIME_DIR="$out/runtime" LANG=C.UTF-8 \
-        DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="unix:path=$out/runtime/no-bus" \
-        nice -n "$nice" "$drive" "${steps[@]}" --log "$out/logs/$tag.log" -- "$program" "$@") ||
-        { echo "The run $tag failed; see $out/logs/$tag.log" >&2; exit 1; }
+        DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$bus" \
+        nice -n "$nice" "$drive" "${steps[@]}" "${extra[@]}" --log "$out/logs/$tag.log" -- "$program" "$@")
+    local status=$?
+    stop_buses
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+    [[ $status -eq 0 ]] || return 1
     echo "prog=$name mode=$mode $result"
+}
+
+# A run whose X server went away under it (on a shared machine another user's clean-up may take it)
+# is run again, up to twice; each repeat is counted in the table's notes.
+run_one() {
+    local attempt tag=$6
+    for attempt in 1 2 3; do
+        run_attempt "$@" && return 0
+        echo "The run $tag failed (attempt $attempt); see $out/logs/$tag.log" >&2
+        cp "$out/logs/$tag.log" "$out/logs/$tag-failed-$attempt.log" 2>/dev/null || true
+        echo "$tag" >>"$out/repeated.txt"
+    done
+    exit 1
 }
 
 started=$(date +%s)
@@ -136,10 +206,11 @@ qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknown)
 {
     echo "Machine: $(nproc) processors, $cpu; Linux $(uname -r); Qt $qt; load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after."
     echo "Game: commit $commit."
-    echo "Command: RUNS=$runs IDLE=$idle QUICK=$quick FLICKER_RUNS=$flicker_runs FLICKER_IDLE=$flicker_idle CALLGRIND=$callgrind NICE=$nice bench/run.sh ($((elapsed / 60)) min $((elapsed % 60)) s of runs)."
+    echo "Command: RUNS=$runs IDLE=$idle QUICK=$quick FLICKER_RUNS=$flicker_runs FLICKER_IDLE=$flicker_idle CALLGRIND=$callgrind A11Y=$a11y NICE=$nice bench/run.sh ($((elapsed / 60)) min $((elapsed % 60)) s of runs)."
     echo "Flags, game: $game_flags; reference: $bare_flags."
     echo
     awk -v idle="$idle" -f "$root/bench/report.awk" "$out/runs.txt"
+    [[ -s $out/repeated.txt ]] && echo "Runs repeated after a failure: $(wc -l <"$out/repeated.txt") ($(sort -u "$out/repeated.txt" | tr '\n' ' ')); see logs/*-failed-*.log."
 } | tee "$out/table.md"
 echo >&2
 echo "Raw runs: $out/runs.txt; table: $out/table.md; program output: $out/logs/" >&2

@@ -1,7 +1,7 @@
 // benchdrive: starts one program on the current X display, plays it with real X input events (XTest)
 // and times what the X server shows, watching every top-level window with the DAMAGE extension.
 //
-//   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--trace] -- PROGRAM [ARGS...]
+//   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--trace] -- PROGRAM [ARGS...]
 //   benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]
 //
 // The same steps, with the same method, serve the game and the bare reference:
@@ -11,10 +11,12 @@
 //   popup        a left press at the bucket's place, (205, 255) 45 x 37 of the second window, to a popup
 //                (an override-redirect window) mapped and wholly painted;
 //   idle         CPU time of the process over SECONDS with the second window shown and the pointer
-//                off every window, and the pixels drawn into the second window in that time, grouped
-//                into bursts (a fire turn each, for the game);
+//                off every window, the wake-ups of each of its threads (schedstat run counts), and
+//                the pixels drawn into the second window in that time, grouped into bursts (a fire
+//                turn each, for the game);
 //   memory       peak resident set size just before the end: for "win", the game played to its
-//                "You win." box; for "close", the second window closed as a window manager would.
+//                "You win." box; for "close", the second window closed as a window manager would. With
+//                --smaps, /proc/PID/smaps is copied to FILE at that moment.
 // "Wholly painted" means that the damage reported since the window was mapped covers all its pixels.
 // Qt's windows have no background of their own (background None), and mapping such a window draws
 // nothing, so that is the program's first complete flush of the window. The driver makes a window's
@@ -492,6 +494,62 @@ uint64_t threadsCpuNs(pid_t pid)
     return total;
 }
 
+// How often each thread of the process has been put on a processor (the run count, the third field of
+// its schedstat), by thread id, with the thread's name: each is one wake-up of that thread.
+struct ThreadRuns
+{
+    std::string name;
+    unsigned long long runs = 0;
+};
+
+std::map<int, ThreadRuns> threadRuns(pid_t pid)
+{
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    std::map<int, ThreadRuns> result;
+    if (DIR *tasks = opendir(dir.c_str())) {
+        while (dirent *entry = readdir(tasks)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = dir + "/" + entry->d_name;
+            ThreadRuns thread;
+            if (FILE *file = std::fopen((task + "/schedstat").c_str(), "r")) {
+                unsigned long long ns = 0, waited = 0;
+                if (std::fscanf(file, "%llu %llu %llu", &ns, &waited, &thread.runs) != 3)
+                    thread.runs = 0;
+                std::fclose(file);
+            }
+            if (FILE *file = std::fopen((task + "/comm").c_str(), "r")) {
+                char name[64] = {};
+                if (std::fgets(name, sizeof name, file))
+                    thread.name = name;
+                std::fclose(file);
+            }
+            thread.name.erase(std::remove(thread.name.begin(), thread.name.end(), '\n'), thread.name.end());
+            std::replace(thread.name.begin(), thread.name.end(), ' ', '_');
+            result[std::atoi(entry->d_name)] = thread;
+        }
+        closedir(tasks);
+    }
+    return result;
+}
+
+// The wake-ups of every thread between two counts, as "name:count,..." (the first thread is the main
+// one), and their sum. A thread that started in between counts from zero.
+std::string wakeups(const std::map<int, ThreadRuns> &before, const std::map<int, ThreadRuns> &after,
+                    unsigned long long &total)
+{
+    std::string text;
+    total = 0;
+    for (const auto &[tid, thread] : after) {
+        auto it = before.find(tid);
+        const unsigned long long runs = thread.runs - (it == before.end() ? 0 : it->second.runs);
+        total += runs;
+        text += (text.empty() ? "" : ",") + (thread.name.empty() ? std::to_string(tid) : thread.name) + ":" +
+                std::to_string(runs);
+    }
+    return text.empty() ? "none" : text;
+}
+
 // utime + stime of the process from /proc/PID/stat, in clock ticks.
 long statTicks(pid_t pid)
 {
@@ -529,6 +587,24 @@ long statusKb(pid_t pid, const char *field)
             value = std::strtol(line + length + 1, nullptr, 10);
     std::fclose(file);
     return value;
+}
+
+// A copy of /proc/PID/smaps, for seeing where the memory is.
+void copySmaps(pid_t pid, const char *to)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/smaps";
+    FILE *in = std::fopen(path.c_str(), "r");
+    FILE *out = std::fopen(to, "w");
+    if (in && out) {
+        char buffer[65536];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            std::fwrite(buffer, 1, n, out);
+    }
+    if (in)
+        std::fclose(in);
+    if (out)
+        std::fclose(out);
 }
 
 // Bursts of damage: drawing that follows the previous by less than the gap belongs to the same turn.
@@ -584,7 +660,9 @@ void usage()
 {
     std::fprintf(
         stderr,
-        "usage: benchdrive --play win|close [--idle SECONDS] [--log FILE] [--trace] -- PROGRAM [ARGS...]\n"
+        "usage: benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--trace] -- "
+        "PROGRAM "
+        "[ARGS...]\n"
         "       benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]\n");
     std::exit(2);
 }
@@ -597,6 +675,7 @@ int main(int argc, char **argv)
     std::string stopAfter;
     double idleSeconds = 30;
     const char *logFile = nullptr;
+    const char *smapsFile = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -606,6 +685,8 @@ int main(int argc, char **argv)
             idleSeconds = std::atof(argv[++i]);
         else if (arg == "--log" && i + 1 < argc)
             logFile = argv[++i];
+        else if (arg == "--smaps" && i + 1 < argc)
+            smapsFile = argv[++i];
         else if (arg == "--trace")
             trace = true;
         else if (arg == "--stop-after" && i + 1 < argc)
@@ -716,6 +797,7 @@ int main(int argc, char **argv)
     driver.moveTo(kOffX, kOffY);
     driver.settle(300, 2000);
     const auto idleCpu0 = threadsCpuNs(pid);
+    const auto idleRuns0 = threadRuns(pid);
     const long ticks0 = statTicks(pid);
     const double idle0 = now();
     if (TopLevel *window = driver.painted(kSecondW, kSecondH, 0); window && window->id == secondId)
@@ -725,6 +807,8 @@ int main(int argc, char **argv)
     driver.pump(idleSeconds * 1000);
     const double idleMs = now() - idle0;
     const auto idleCpu1 = threadsCpuNs(pid);
+    unsigned long long idleWakeups = 0;
+    const std::string idleWakeupsByThread = wakeups(idleRuns0, threadRuns(pid), idleWakeups);
     const long ticks1 = statTicks(pid);
     std::vector<Turn> fireTurns;
     if (TopLevel *window = driver.painted(kSecondW, kSecondH, 0); window && window->id == secondId) {
@@ -773,8 +857,11 @@ int main(int argc, char **argv)
             const Window id = box->id;
             titles.push_back(driver.title(id));
             driver.settle(50, 1000);
-            if (last)
+            if (last) {
                 hwmKb = statusKb(pid, "VmHWM");
+                if (smapsFile)
+                    copySmaps(pid, smapsFile);
+            }
             driver.focus(id);
             since = now();
             driver.key(XK_Return);
@@ -797,6 +884,8 @@ int main(int argc, char **argv)
         answerBox(true); // You win.
     } else {
         hwmKb = statusKb(pid, "VmHWM");
+        if (smapsFile)
+            copySmaps(pid, smapsFile);
         driver.askToClose(secondId);
     }
     driver.waitFor([&] { return driver.reap(false); }, 20000, "the program to end");
@@ -832,12 +921,14 @@ int main(int argc, char **argv)
             c = '_';
 
     std::printf("startup_ms=%.2f handover_ms=%.2f popup_ms=%.2f startup_cpu_ms=%.2f handover_cpu_ms=%.2f "
-                "popup_cpu_ms=%.2f idle_s=%.2f idle_cpu_ms=%.3f idle_ticks=%ld "
+                "popup_cpu_ms=%.2f idle_s=%.2f idle_cpu_ms=%.3f idle_ticks=%ld idle_wakeups=%llu "
+                "idle_wakeups_by_thread=%s "
                 "turns=%zu turn_px_max=%ld turn_px_median=%ld turn_box=%s full_window_turns=%ld "
                 "vmhwm_kb=%ld maxrss_kb=%ld first_hidden=%d boxes=%s\n",
                 startup, handover, popupMs, startupCpu, handoverCpu, popupCpu, idleMs / 1000,
-                double(idleCpu1 - idleCpu0) / 1e6, ticks1 - ticks0, fireTurns.size(), maxPixels, medianPixels,
-                box.c_str(), fullWindow, hwmKb, long(driver.usage().ru_maxrss), firstHidden ? 1 : 0,
+                double(idleCpu1 - idleCpu0) / 1e6, ticks1 - ticks0, idleWakeups, idleWakeupsByThread.c_str(),
+                fireTurns.size(), maxPixels, medianPixels, box.c_str(), fullWindow, hwmKb,
+                long(driver.usage().ru_maxrss), firstHidden ? 1 : 0,
                 joined.empty() ? "none" : joined.c_str());
     XCloseDisplay(display);
     return 0;

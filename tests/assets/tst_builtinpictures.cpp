@@ -1,0 +1,145 @@
+// Checks the pictures the game carries against their stored files: each built-in picture shows every
+// pixel of its file as Qt decodes that file, transparent where the file is transparent, and is drawn
+// from the program's own data, the same pixels every time, never a copy.
+#include <assets/assets.h>
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+using Picture = QImage (*)();
+
+QImage decode(const QString &path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        qFatal("cannot read %s: %s", qPrintable(path), qPrintable(reader.errorString()));
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A pixel as the screen shows it over a background: fully transparent pixels show nothing.
+QRgb seen(QRgb pixel)
+{
+    return qAlpha(pixel) == 0 ? 0 : pixel;
+}
+
+// The picture drawn over a colour, as the windows draw it.
+QImage drawnOver(const QImage &picture, const QColor &ground)
+{
+    QImage canvas(picture.size(), QImage::Format_RGB32);
+    canvas.fill(ground);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return canvas;
+}
+
+} // namespace
+
+class TestBuiltInPictures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void samePixelsAsTheStoredFile_data();
+    void samePixelsAsTheStoredFile();
+    void drawnLikeTheStoredFile_data();
+    void drawnLikeTheStoredFile();
+    void drawnFromTheProgramsData_data();
+    void drawnFromTheProgramsData();
+};
+
+namespace {
+
+void pictureRows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<void *>("picture");
+    const auto row = [](const char *name, const QString &path, Picture picture) {
+        QTest::newRow(name) << path << reinterpret_cast<void *>(picture);
+    };
+    row("title", assets::kTitle, assets::title);
+    row("background", assets::kBackground, assets::background);
+    row("sun", assets::kSun, assets::sun);
+    row("fire1", assets::kFire1, assets::fire1);
+    row("fire2", assets::kFire2, assets::fire2);
+    row("bucket", assets::kBucket, assets::bucket);
+    row("inventory bucket", assets::kInventoryBucket, assets::inventoryBucket);
+    row("washed-out", assets::kWashedOut, assets::washedOut);
+    row("creature", assets::kQuib, assets::quib);
+    row("icon 16", assets::kIcon[0], assets::icon16);
+    row("icon 32", assets::kIcon[1], assets::icon32);
+}
+
+Picture pictureOf(void *picture)
+{
+    return reinterpret_cast<Picture>(picture);
+}
+
+} // namespace
+
+void TestBuiltInPictures::samePixelsAsTheStoredFile_data()
+{
+    pictureRows();
+}
+
+void TestBuiltInPictures::samePixelsAsTheStoredFile()
+{
+    QFETCH(QString, path);
+    QFETCH(void *, picture);
+    const QImage stored = decode(path);
+    const QImage builtIn = pictureOf(picture)();
+    QCOMPARE(builtIn.size(), stored.size());
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x)
+            if (seen(builtIn.pixel(x, y)) != seen(stored.pixel(x, y)))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, the file has %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(builtIn.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                     .arg(stored.pixel(x, y), 8, 16, QLatin1Char('0'))));
+}
+
+void TestBuiltInPictures::drawnLikeTheStoredFile_data()
+{
+    pictureRows();
+}
+
+// Over two different grounds, so that a pixel made transparent or opaque by mistake shows.
+void TestBuiltInPictures::drawnLikeTheStoredFile()
+{
+    QFETCH(QString, path);
+    QFETCH(void *, picture);
+    const QImage stored = decode(path);
+    const QImage builtIn = pictureOf(picture)();
+    for (const QColor &ground : {QColor(Qt::white), QColor(0x12, 0x34, 0x56)})
+        QCOMPARE(drawnOver(builtIn, ground), drawnOver(stored, ground));
+}
+
+void TestBuiltInPictures::drawnFromTheProgramsData_data()
+{
+    pictureRows();
+}
+
+// No decoding and no copy: every call gives a picture over the same pixels, which nothing may
+// change, and in a form the painter draws without converting it first.
+void TestBuiltInPictures::drawnFromTheProgramsData()
+{
+    QFETCH(void *, picture);
+    const QImage first = pictureOf(picture)();
+    const QImage second = pictureOf(picture)();
+    QVERIFY(!first.isNull());
+    QCOMPARE(first.constBits(), second.constBits());
+    const QList<QImage::Format> direct = {QImage::Format_Indexed8, QImage::Format_RGB32,
+                                          QImage::Format_ARGB32_Premultiplied};
+    QVERIFY2(direct.contains(first.format()), qPrintable(QString::number(int(first.format()))));
+    // Drawing it leaves the program's pixels where they were.
+    drawnOver(first, Qt::white);
+    QCOMPARE(first.constBits(), second.constBits());
+}
+
+QTEST_MAIN(TestBuiltInPictures)
+#include "tst_builtinpictures.moc"

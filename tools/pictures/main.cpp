@@ -1,0 +1,197 @@
+// quib-pictures: converts the stored pictures into C++ data at build time, so that the game draws them
+// straight from its read-only data: no decoding, no image plug-in and no copy when a window is built.
+//
+//   quib-pictures OUTPUT.cpp FUNCTION=PICTURE ...
+//
+// Each picture is decoded once, here, and kept in the form Qt draws without converting it first:
+// - a picture with transparent pixels as premultiplied ARGB, which the painter blends as it stands
+//   (a transparent pixel is drawn as nothing, whatever colour the file gave it);
+// - an opaque picture of at most 256 colours as 8-bit indices into its colour table: the stored 4-bit
+//   pictures keep their palette and indices, and take a quarter of the memory of 32-bit pixels;
+// - any other picture as 32-bit RGB.
+// Every converted picture is checked against the decoded one, pixel by pixel, before it is written;
+// the stored files stay the pictures' truth. OUTPUT defines, in namespace assets, one function per
+// picture, FUNCTION(), returning a QImage over that data.
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImageReader>
+#include <QList>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "quib-pictures: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+bool hasTransparency(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 255)
+                return true;
+    return false;
+}
+
+// The opaque picture as 8-bit indices: as decoded if it already is, else with a table of its colours
+// in the order they first appear. Null if it has more than 256 colours.
+QImage indexed(const QImage &image)
+{
+    if (image.format() == QImage::Format_Indexed8)
+        return image;
+    QHash<QRgb, int> index;
+    QList<QRgb> table;
+    QImage result(image.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = result.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            auto it = index.find(pixel);
+            if (it == index.end()) {
+                if (table.size() == 256)
+                    return {};
+                it = index.insert(pixel, int(table.size()));
+                table.append(pixel);
+            }
+            line[x] = uchar(*it);
+        }
+    }
+    result.setColorTable(table);
+    return result;
+}
+
+QImage drawable(const QImage &decoded)
+{
+    if (hasTransparency(decoded))
+        return decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (QImage result = indexed(decoded); !result.isNull())
+        return result;
+    return decoded.convertToFormat(QImage::Format_RGB32);
+}
+
+// What a pixel looks like when drawn: fully transparent pixels are all alike.
+QRgb seen(QRgb pixel)
+{
+    return qAlpha(pixel) == 0 ? 0 : pixel;
+}
+
+void check(const QImage &decoded, const QImage &converted, const QString &path)
+{
+    if (converted.size() != decoded.size())
+        fail(QStringLiteral("%1: the converted picture has another size").arg(path));
+    for (int y = 0; y < decoded.height(); ++y)
+        for (int x = 0; x < decoded.width(); ++x)
+            if (seen(decoded.pixel(x, y)) != seen(converted.pixel(x, y)))
+                fail(QStringLiteral("%1: pixel %2,%3 changed in the conversion").arg(path).arg(x).arg(y));
+}
+
+const char *formatName(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Indexed8:
+        return "QImage::Format_Indexed8";
+    case QImage::Format_RGB32:
+        return "QImage::Format_RGB32";
+    case QImage::Format_ARGB32_Premultiplied:
+        return "QImage::Format_ARGB32_Premultiplied";
+    default:
+        fail(QStringLiteral("unexpected format %1").arg(int(format)));
+    }
+}
+
+QByteArray numbers(const uchar *bytes, qsizetype count)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < count; ++i) {
+        text += QByteArray::number(bytes[i]);
+        text += (i + 1) % 32 == 0 ? ",\n" : ",";
+    }
+    return text;
+}
+
+QByteArray colours(const QList<QRgb> &table)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        text += "0x" + QByteArray::number(table[i], 16).rightJustified(8, '0') + "u";
+        text += (i + 1) % 8 == 0 ? ",\n" : ", ";
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Reading the pictures needs Qt's image plug-ins, which need an application object; no display.
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    QGuiApplication application(argc, argv);
+    if (argc < 3)
+        fail(QStringLiteral("usage: quib-pictures OUTPUT.cpp FUNCTION=PICTURE ..."));
+
+    QByteArray data, functions;
+    for (int i = 2; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            fail(QStringLiteral("%1: expected FUNCTION=PICTURE").arg(argument));
+        const QByteArray function = argument.left(equals).toLatin1();
+        const QString path = argument.mid(equals + 1);
+        QImageReader reader(path);
+        const QImage decoded = reader.read();
+        if (decoded.isNull())
+            fail(QStringLiteral("%1: %2").arg(path, reader.errorString()));
+        const QImage converted = drawable(decoded);
+        check(decoded, converted, path);
+
+        const QByteArray name = function.left(1).toUpper() + function.mid(1);
+        const QByteArray bits = "k" + name + "Bits", table = "k" + name + "Colours";
+        const qsizetype size = converted.sizeInBytes();
+        data += "// " + function + "(), from " + QFile::encodeName(path).split('/').mid(-2).join('/') + ": " +
+                QByteArray::number(converted.width()) + " x " + QByteArray::number(converted.height()) +
+                ", " + formatName(converted.format()) + "\n";
+        data += "alignas(16) const uchar " + bits + "[" + QByteArray::number(size) + "] = {\n" +
+                numbers(converted.constBits(), size) + "};\n";
+        if (converted.colorCount() > 0)
+            data += "const QRgb " + table + "[] = {\n" + colours(converted.colorTable()) + "};\n";
+        data += "\n";
+        functions += "QImage " + function + "()\n{\n    return builtIn(" + bits + ", " +
+                     QByteArray::number(converted.width()) + ", " + QByteArray::number(converted.height()) +
+                     ", " + QByteArray::number(converted.bytesPerLine()) + ", " +
+                     formatName(converted.format()) + ", " +
+                     (converted.colorCount() > 0 ? table : QByteArray("{}")) + ");\n}\n\n";
+    }
+
+    QSaveFile out(QString::fromLocal8Bit(argv[1]));
+    if (!out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write %1").arg(out.fileName()));
+    out.write("// Written by quib-pictures from the stored pictures at build time; not to be edited.\n"
+              "#include <assets/assets.h>\n\n"
+              "#include <span>\n\n"
+              "namespace assets {\n\n"
+              "namespace {\n\n"
+              "// A picture over the program's own read-only pixels: painting reads them in place, and\n"
+              "// nothing ever writes to them.\n"
+              "QImage builtIn(const uchar *bits, int width, int height, qsizetype bytesPerLine, "
+              "QImage::Format format,\n"
+              "               std::span<const QRgb> colours)\n"
+              "{\n"
+              "    QImage image(bits, width, height, bytesPerLine, format);\n"
+              "    if (!colours.empty())\n"
+              "        image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));\n"
+              "    return image;\n"
+              "}\n\n");
+    out.write(data);
+    out.write("} // namespace\n\n");
+    out.write(functions);
+    out.write("} // namespace assets\n");
+    if (!out.commit())
+        fail(QStringLiteral("cannot write %1").arg(out.fileName()));
+    return 0;
+}
