@@ -13,7 +13,7 @@ forms::AppDescription application()
         .exeName = QStringLiteral("doreruda"),
         .projectName = QStringLiteral("Project1"),
         .version = QStringLiteral("1.0.0.0"),
-        .icon = assets::kIcon,
+        .icon = {assets::icon16(), assets::icon32()},
         // dist/linux/io.github.quibgame.Quib.desktop, whose StartupWMClass is the windows' class,
         // the application title.
         .desktopEntry = QStringLiteral("io.github.quibgame.Quib"),

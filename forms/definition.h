@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <variant>
@@ -72,7 +73,7 @@ struct ElementDef
     Place place{};
     bool visible = true;
     bool enabled = true;
-    QString picture{}; // resource path of the stored picture file
+    QImage picture{}; // drawn as it stands: built into the program, never read from a file
     bool stretch = false;
     BorderStyle borderStyle = NoBorder;
     Pointer mousePointer = DefaultPointer;

@@ -1,6 +1,5 @@
 #include "image.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 namespace forms {
@@ -31,29 +30,23 @@ Image::Image(const ElementDef &def)
     : Graphic(def), rect_(pixelRect(boxOf(def))), borderStyle_(def.borderStyle),
       mousePointer_(def.mousePointer), dragMode_(def.dragMode)
 {
-    if (def.picture.isEmpty())
+    if (def.picture.isNull())
         return;
-    QImageReader reader(def.picture);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        qFatal("Image %s: cannot read picture %s: %s", qPrintable(def.name), qPrintable(def.picture),
-               qPrintable(reader.errorString()));
-    pictureSize_ = picture.size();
+    pictureSize_ = def.picture.size();
     const QRect inner =
         borderStyle_ == FixedSingle ? rect_.adjusted(kBorder, kBorder, -kBorder, -kBorder) : rect_;
-    if (def.stretch)
-        picture = picture.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // Only the converted copy is kept: the decoded one is not needed again.
-    drawn_ = QPixmap::fromImage(std::move(picture));
+    // No copy: the picture shares the definition's pixels.
+    drawn_ = def.stretch ? def.picture.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         : def.picture;
 }
 
 void Image::paint(QPainter &painter) const
 {
     if (borderStyle_ == FixedSingle) {
         paintBorder(painter, rect_);
-        painter.drawPixmap(rect_.topLeft() + QPoint(kBorder, kBorder), drawn_);
+        painter.drawImage(rect_.topLeft() + QPoint(kBorder, kBorder), drawn_);
     } else {
-        painter.drawPixmap(rect_.topLeft(), drawn_);
+        painter.drawImage(rect_.topLeft(), drawn_);
     }
 }
 

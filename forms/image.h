@@ -1,11 +1,12 @@
 // A picture in its place, unscaled or stretched to it, with or without a fixed single border.
-// Its picture is read and converted once, when the image is built.
+// It is drawn as its definition holds it, in place, from the program's own pixels; only a stretched
+// picture is scaled, once, when the image is built.
 #pragma once
 
 #include "graphic.h"
 #include "windowtype.h"
 
-#include <QPixmap>
+#include <QImage>
 
 namespace forms {
 
@@ -26,7 +27,7 @@ public:
 private:
     QRect rect_;
     QSize pictureSize_;
-    QPixmap drawn_; // converted (and stretched) once, in the form the screen draws fastest
+    QImage drawn_; // the definition's picture, or its stretched copy
     BorderStyle borderStyle_;
     Pointer mousePointer_;
     DragMode dragMode_;

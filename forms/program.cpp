@@ -1,15 +1,36 @@
 #include "program.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QStyleFactory>
+#include <QProxyStyle>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace forms {
+
+namespace {
+
+// Fusion, except that dialog buttons carry no picture: the boxes show words alone, on every desktop.
+// Asked through the style, a button box never looks the picture up; the standard one of an OK button
+// is read from three PNG files through Qt's image plug-ins, for every box.
+class WordsOnlyStyle : public QProxyStyle
+{
+public:
+    WordsOnlyStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *answer) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+} // namespace
 
 Program::Program(AppDescription description) : description_(std::move(description))
 {
@@ -19,7 +40,7 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     // Windows end the program through unload(), which knows about hidden but loaded windows.
     QApplication::setQuitOnLastWindowClosed(false);
     // One look on every desktop, whatever theme it offers.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new WordsOnlyStyle);
     // One font for every control, popup and box: a plain sans serif at 11 pixels, the size at which
     // the captions and texts fit the places their definitions give them.
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -28,8 +49,8 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     QApplication::setFont(font);
     if (!description_.icon.isEmpty()) {
         QIcon icon;
-        for (const QString &size : description_.icon)
-            icon.addFile(size);
+        for (const QImage &size : description_.icon)
+            icon.addPixmap(QPixmap::fromImage(size));
         QApplication::setWindowIcon(icon);
     }
     for (const WindowType &window : description_.windows)
@@ -98,8 +119,6 @@ void Program::msgBox(const QString &prompt, const std::optional<QString> &title)
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title.value_or(description_.title),
                                                 prompt, QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
-    // Some desktop themes put a picture on the OK button; these boxes show words alone.
-    box->button(QMessageBox::Ok)->setIcon(QIcon());
     box->exec();
     delete box.data();
 }
@@ -178,10 +197,26 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const
     std::_Exit(1);
 }
 
+// Leaves out of the start what Qt would load by default and this program never uses. An input method
+// serves typing into a text box; when no window has a text box that takes typing, none is loaded
+// (the platform's compose plug-in by default, or the one the desktop names, which may start talking
+// to its daemon). Keys still reach buttons and boxes, and the accessibility bridge is untouched.
+void leaveOutWhatIsNeverUsed(const AppDescription &description)
+{
+    const bool typing =
+        std::any_of(description.windows.begin(), description.windows.end(), [](const WindowType &w) {
+            return std::any_of(w.definition.elements.begin(), w.definition.elements.end(),
+                               [](const ElementDef &e) { return e.kind == Kind::TextBox && !e.locked; });
+        });
+    if (!typing)
+        qputenv("QT_IM_MODULE", "none");
+}
+
 } // namespace
 
 int run(int, char **, AppDescription description)
 {
+    leaveOutWhatIsNeverUsed(description);
     // The game takes no command line: the toolkit sees the program's name alone, so that none of
     // its own options (-platform, -reverse, -qwindowgeometry, ...) can change the game.
     QByteArray exeName = description.exeName.toLocal8Bit();

@@ -4,6 +4,8 @@
 
 #include "form.h"
 
+#include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ struct AppDescription
     QString exeName{};
     QString projectName{};
     QString version{};
-    QStringList icon{}; // resource paths of the application icon's sizes, shown in every window's frame
+    QList<QImage> icon{}; // the application icon's sizes, shown in every window's frame
     // The installed desktop entry's id (its file name without ".desktop"), through which the desktop
     // finds the launcher, name and icon of the running windows (the Wayland app id).
     QString desktopEntry{};

@@ -58,20 +58,21 @@ void pictureRows()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<void *>("picture");
-    const auto row = [](const char *name, const QString &path, Picture picture) {
-        QTest::newRow(name) << path << reinterpret_cast<void *>(picture);
+    // The stored files, as the tests' resources hold them.
+    const auto row = [](const char *name, const char *path, Picture picture) {
+        QTest::newRow(name) << QString::fromLatin1(path) << reinterpret_cast<void *>(picture);
     };
-    row("title", assets::kTitle, assets::title);
-    row("background", assets::kBackground, assets::background);
-    row("sun", assets::kSun, assets::sun);
-    row("fire1", assets::kFire1, assets::fire1);
-    row("fire2", assets::kFire2, assets::fire2);
-    row("bucket", assets::kBucket, assets::bucket);
-    row("inventory bucket", assets::kInventoryBucket, assets::inventoryBucket);
-    row("washed-out", assets::kWashedOut, assets::washedOut);
-    row("creature", assets::kQuib, assets::quib);
-    row("icon 16", assets::kIcon[0], assets::icon16);
-    row("icon 32", assets::kIcon[1], assets::icon32);
+    row("title", ":/pictures/title.bmp", assets::title);
+    row("background", ":/pictures/background.bmp", assets::background);
+    row("sun", ":/pictures/sun.bmp", assets::sun);
+    row("fire1", ":/pictures/fire1.gif", assets::fire1);
+    row("fire2", ":/pictures/fire2.gif", assets::fire2);
+    row("bucket", ":/pictures/bucket.gif", assets::bucket);
+    row("inventory bucket", ":/pictures/bucket.bmp", assets::inventoryBucket);
+    row("washed-out", ":/pictures/washedout.gif", assets::washedOut);
+    row("creature", ":/pictures/quib.jpg", assets::quib);
+    row("icon 16", ":/icon/16x16/doreruda.png", assets::icon16);
+    row("icon 32", ":/icon/32x32/doreruda.png", assets::icon32);
 }
 
 Picture pictureOf(void *picture)
@@ -133,8 +134,7 @@ void TestBuiltInPictures::drawnFromTheProgramsData()
     const QImage second = pictureOf(picture)();
     QVERIFY(!first.isNull());
     QCOMPARE(first.constBits(), second.constBits());
-    const QList<QImage::Format> direct = {QImage::Format_Indexed8, QImage::Format_RGB32,
-                                          QImage::Format_ARGB32_Premultiplied};
+    const QList<QImage::Format> direct = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
     QVERIFY2(direct.contains(first.format()), qPrintable(QString::number(int(first.format()))));
     // Drawing it leaves the program's pixels where they were.
     drawnOver(first, Qt::white);

@@ -28,7 +28,7 @@ forms::ElementDef picture(const QString &name, forms::Place place, const QString
     def.kind = forms::Kind::Image;
     def.name = name;
     def.place = place;
-    def.picture = path;
+    def.picture = QImage(path);
     def.stretch = stretch;
     return def;
 }

@@ -48,7 +48,7 @@ forms::WindowType den(const QString &picture)
     def.clientArea = rect(20, 20, 160, 120);
     forms::ElementDef rug = element(forms::Kind::Image, "imgRug");
     rug.place = rect(10, 10, 30, 30);
-    rug.picture = picture;
+    rug.picture = QImage(picture);
     forms::ElementDef bell = element(forms::Kind::CommandButton, "cmdBell");
     bell.place = rect(60, 10, 60, 20);
     bell.caption = QStringLiteral("&Bell");

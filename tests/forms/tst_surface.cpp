@@ -34,7 +34,7 @@ forms::ElementDef image(const QString &name, forms::Place place, const QString &
     def.kind = forms::Kind::Image;
     def.name = name;
     def.place = place;
-    def.picture = picture;
+    def.picture = QImage(picture);
     def.mousePointer = forms::Pointer(pointer);
     return def;
 }

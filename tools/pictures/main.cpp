@@ -3,20 +3,19 @@
 //
 //   quib-pictures OUTPUT.cpp FUNCTION=PICTURE ...
 //
-// Each picture is decoded once, here, and kept in the form Qt draws without converting it first:
-// - a picture with transparent pixels as premultiplied ARGB, which the painter blends as it stands
-//   (a transparent pixel is drawn as nothing, whatever colour the file gave it);
-// - an opaque picture of at most 256 colours as 8-bit indices into its colour table: the stored 4-bit
-//   pictures keep their palette and indices, and take a quarter of the memory of 32-bit pixels;
-// - any other picture as 32-bit RGB.
+// Each picture is decoded once, here, and kept in the form Qt's painter draws as it stands, a copy of
+// rows onto the window's own 32-bit pixels: an opaque picture as 32-bit RGB, one with transparent
+// pixels as premultiplied ARGB, which is blended without a conversion (a transparent pixel is drawn as
+// nothing, whatever colour the file gave it). Fewer bytes would not do: an indexed picture is
+// converted pixel by pixel at every paint, on threads of Qt's own when it is large.
 // Every converted picture is checked against the decoded one, pixel by pixel, before it is written;
 // the stored files stay the pictures' truth. OUTPUT defines, in namespace assets, one function per
 // picture, FUNCTION(), returning a QImage over that data.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImageReader>
-#include <QList>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -39,40 +38,10 @@ bool hasTransparency(const QImage &image)
     return false;
 }
 
-// The opaque picture as 8-bit indices: as decoded if it already is, else with a table of its colours
-// in the order they first appear. Null if it has more than 256 colours.
-QImage indexed(const QImage &image)
-{
-    if (image.format() == QImage::Format_Indexed8)
-        return image;
-    QHash<QRgb, int> index;
-    QList<QRgb> table;
-    QImage result(image.size(), QImage::Format_Indexed8);
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *line = result.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            auto it = index.find(pixel);
-            if (it == index.end()) {
-                if (table.size() == 256)
-                    return {};
-                it = index.insert(pixel, int(table.size()));
-                table.append(pixel);
-            }
-            line[x] = uchar(*it);
-        }
-    }
-    result.setColorTable(table);
-    return result;
-}
-
 QImage drawable(const QImage &decoded)
 {
-    if (hasTransparency(decoded))
-        return decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (QImage result = indexed(decoded); !result.isNull())
-        return result;
-    return decoded.convertToFormat(QImage::Format_RGB32);
+    return decoded.convertToFormat(hasTransparency(decoded) ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
 }
 
 // What a pixel looks like when drawn: fully transparent pixels are all alike.
@@ -94,8 +63,6 @@ void check(const QImage &decoded, const QImage &converted, const QString &path)
 const char *formatName(QImage::Format format)
 {
     switch (format) {
-    case QImage::Format_Indexed8:
-        return "QImage::Format_Indexed8";
     case QImage::Format_RGB32:
         return "QImage::Format_RGB32";
     case QImage::Format_ARGB32_Premultiplied:
@@ -111,16 +78,6 @@ QByteArray numbers(const uchar *bytes, qsizetype count)
     for (qsizetype i = 0; i < count; ++i) {
         text += QByteArray::number(bytes[i]);
         text += (i + 1) % 32 == 0 ? ",\n" : ",";
-    }
-    return text;
-}
-
-QByteArray colours(const QList<QRgb> &table)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        text += "0x" + QByteArray::number(table[i], 16).rightJustified(8, '0') + "u";
-        text += (i + 1) % 8 == 0 ? ",\n" : ", ";
     }
     return text;
 }
@@ -151,21 +108,20 @@ int main(int argc, char **argv)
         check(decoded, converted, path);
 
         const QByteArray name = function.left(1).toUpper() + function.mid(1);
-        const QByteArray bits = "k" + name + "Bits", table = "k" + name + "Colours";
+        const QByteArray bits = "k" + name + "Bits";
         const qsizetype size = converted.sizeInBytes();
-        data += "// " + function + "(), from " + QFile::encodeName(path).split('/').mid(-2).join('/') + ": " +
-                QByteArray::number(converted.width()) + " x " + QByteArray::number(converted.height()) +
-                ", " + formatName(converted.format()) + "\n";
+        data += "// " + function + "(), from " +
+                QFile::encodeName(QFileInfo(path).dir().dirName() + QLatin1Char('/') +
+                                  QFileInfo(path).fileName()) +
+                ": " + QByteArray::number(converted.width()) + " x " +
+                QByteArray::number(converted.height()) + ", " + formatName(converted.format()) + "\n";
         data += "alignas(16) const uchar " + bits + "[" + QByteArray::number(size) + "] = {\n" +
                 numbers(converted.constBits(), size) + "};\n";
-        if (converted.colorCount() > 0)
-            data += "const QRgb " + table + "[] = {\n" + colours(converted.colorTable()) + "};\n";
         data += "\n";
         functions += "QImage " + function + "()\n{\n    return builtIn(" + bits + ", " +
                      QByteArray::number(converted.width()) + ", " + QByteArray::number(converted.height()) +
                      ", " + QByteArray::number(converted.bytesPerLine()) + ", " +
-                     formatName(converted.format()) + ", " +
-                     (converted.colorCount() > 0 ? table : QByteArray("{}")) + ");\n}\n\n";
+                     formatName(converted.format()) + ");\n}\n\n";
     }
 
     QSaveFile out(QString::fromLocal8Bit(argv[1]));
@@ -173,19 +129,14 @@ int main(int argc, char **argv)
         fail(QStringLiteral("cannot write %1").arg(out.fileName()));
     out.write("// Written by quib-pictures from the stored pictures at build time; not to be edited.\n"
               "#include <assets/assets.h>\n\n"
-              "#include <span>\n\n"
               "namespace assets {\n\n"
               "namespace {\n\n"
               "// A picture over the program's own read-only pixels: painting reads them in place, and\n"
               "// nothing ever writes to them.\n"
               "QImage builtIn(const uchar *bits, int width, int height, qsizetype bytesPerLine, "
-              "QImage::Format format,\n"
-              "               std::span<const QRgb> colours)\n"
+              "QImage::Format format)\n"
               "{\n"
-              "    QImage image(bits, width, height, bytesPerLine, format);\n"
-              "    if (!colours.empty())\n"
-              "        image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));\n"
-              "    return image;\n"
+              "    return QImage(bits, width, height, bytesPerLine, format);\n"
               "}\n\n");
     out.write(data);
     out.write("} // namespace\n\n");
