@@ -55,6 +55,35 @@ forms::AppDescription clock(std::vector<forms::ElementDef> timers, std::vector<f
 const auto kTickA = [](forms::Form &) { tick("tmrA"); };
 const auto kTickB = [](forms::Form &) { tick("tmrB"); };
 
+qsizetype ticksOf(const char *name)
+{
+    return heard().count(QString::fromLatin1(name));
+}
+
+// A witness that runs beside the timers under test: "tmrW", as short as theirs, disabled at first.
+forms::ElementDef witness(int interval = 20)
+{
+    return timer("tmrW", interval, false);
+}
+
+forms::Handler witnessHandler()
+{
+    return forms::onTimer("tmrW", [](forms::Form &) { tick("tmrW"); });
+}
+
+// Lets the witness tick a few times, each a full interval after the last. An event that another
+// timer still owed, or a tick of one that should be silent, would have come before the last of them,
+// however busy the machine is.
+bool witnessed(forms::Form &form, int ticks = 3)
+{
+    forms::Timer &w = form.timer("tmrW");
+    const qsizetype before = ticksOf("tmrW");
+    w.setEnabled(true);
+    const bool heardAll = QTest::qWaitFor([&] { return ticksOf("tmrW") >= before + ticks; }, 60000);
+    w.setEnabled(false);
+    return heardAll;
+}
+
 } // namespace
 
 class TestTimers : public QObject
@@ -98,41 +127,45 @@ void TestTimers::startsAtCreation()
 {
     QFETCH(bool, enabled);
     QFETCH(int, interval);
-    forms::Program program(clock({timer("tmrA", interval, enabled)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Program program(clock({timer("tmrA", interval, enabled), witness(interval)},
+                                 {forms::onTimer("tmrA", kTickA), witnessHandler()}));
     since().start();
     forms::Form &form = program.form("Clock");
     QVERIFY(!form.isVisible());
     QCOMPARE(form.timer("tmrA").interval(), interval);
     QCOMPARE(form.timer("tmrA").isEnabled(), enabled);
     if (enabled) {
-        QTRY_VERIFY(heard().size() >= 3);
+        QTRY_VERIFY(ticksOf("tmrA") >= 3);
         QVERIFY2(times().front() >= interval - kClockSlack, qPrintable(QString::number(times().front())));
     } else {
-        QTest::qWait(4 * interval);
-        QVERIFY(heard().isEmpty());
+        QVERIFY(witnessed(form, 4));
+        QCOMPARE(ticksOf("tmrA"), 0);
     }
 }
 
 void TestTimers::disablingStops()
 {
-    forms::Program program(clock({timer("tmrA", 20, true)}, {forms::onTimer("tmrA", kTickA)}));
-    forms::Timer &tmr = program.form("Clock").timer("tmrA");
-    QTRY_VERIFY(heard().size() >= 2);
+    forms::Program program(
+        clock({timer("tmrA", 20, true), witness()}, {forms::onTimer("tmrA", kTickA), witnessHandler()}));
+    forms::Form &form = program.form("Clock");
+    forms::Timer &tmr = form.timer("tmrA");
+    QTRY_VERIFY(ticksOf("tmrA") >= 2);
     tmr.setEnabled(false);
     QVERIFY(!tmr.isEnabled());
-    const qsizetype count = heard().size();
-    QTest::qWait(80);
-    QCOMPARE(heard().size(), count);
+    const qsizetype count = ticksOf("tmrA");
+    QVERIFY(witnessed(form));
+    QCOMPARE(ticksOf("tmrA"), count);
 }
 
 void TestTimers::dueEventDroppedWhenProgramDisables()
 {
-    forms::Program program(clock({timer("tmrA", 20, true)}, {forms::onTimer("tmrA", kTickA)}));
-    forms::Timer &tmr = program.form("Clock").timer("tmrA");
+    forms::Program program(
+        clock({timer("tmrA", 20, true), witness()}, {forms::onTimer("tmrA", kTickA), witnessHandler()}));
+    forms::Form &form = program.form("Clock");
     QThread::msleep(60); // the clock runs out while no event is processed
-    tmr.setEnabled(false);
-    QTest::qWait(80);
-    QVERIFY(heard().isEmpty());
+    form.timer("tmrA").setEnabled(false);
+    QVERIFY(witnessed(form));
+    QCOMPARE(ticksOf("tmrA"), 0);
 }
 
 void TestTimers::dueEventDroppedWhenOwnHandlerDisables()
@@ -142,12 +175,13 @@ void TestTimers::dueEventDroppedWhenOwnHandlerDisables()
         QThread::msleep(60); // the next interval runs out inside the handler
         me.timer("tmrA").setEnabled(false);
     };
-    forms::Program program(clock({timer("tmrA", 20, true)}, {forms::onTimer("tmrA", busy)}));
-    forms::Timer &tmr = program.form("Clock").timer("tmrA");
-    QTRY_COMPARE(heard().size(), 1);
-    QTest::qWait(80);
-    QCOMPARE(heard().size(), 1);
-    QVERIFY(!tmr.isEnabled());
+    forms::Program program(
+        clock({timer("tmrA", 20, true), witness()}, {forms::onTimer("tmrA", busy), witnessHandler()}));
+    forms::Form &form = program.form("Clock");
+    QTRY_COMPARE(ticksOf("tmrA"), 1);
+    QVERIFY(witnessed(form));
+    QCOMPARE(ticksOf("tmrA"), 1);
+    QVERIFY(!form.timer("tmrA").isEnabled());
 }
 
 // Two timers fall due together; whichever runs first disables the other, which must then stay silent.
@@ -178,8 +212,9 @@ void TestTimers::enablingRestartsCount()
     tmr.setEnabled(true);
     QThread::msleep(30);
     tmr.setEnabled(false);
-    tmr.setEnabled(true);
+    // The clock starts before the count, so that a delay between the two cannot make it read short.
     since().start();
+    tmr.setEnabled(true);
     // Had the old count gone on, the event would come 10 ms from here.
     QTRY_VERIFY(!heard().isEmpty());
     QVERIFY2(times().front() >= 40 - kClockSlack, qPrintable(QString::number(times().front())));
@@ -205,15 +240,24 @@ void TestTimers::elapse()
     QCOMPARE(tmr.isEnabled(), enabled);
 }
 
+// The second tick disables the timer from inside its own handler, so that however long the machine
+// takes between two looks no third tick can come.
 void TestTimers::elapseRestartsCount()
 {
-    forms::Program program(clock({timer("tmrA", 40, true)}, {forms::onTimer("tmrA", kTickA)}));
+    auto twice = [](forms::Form &me) {
+        tick("tmrA");
+        if (ticksOf("tmrA") == 2)
+            me.timer("tmrA").setEnabled(false);
+    };
+    forms::Program program(clock({timer("tmrA", 40, true)}, {forms::onTimer("tmrA", twice)}));
     forms::Timer &tmr = program.form("Clock").timer("tmrA");
     QThread::msleep(30);
     since().start();
     tmr.elapse();
     QCOMPARE(heard().size(), 1);
+    // Had the old count gone on, the next event would come 10 ms from here.
     QTRY_COMPARE(heard().size(), 2);
+    QVERIFY(!tmr.isEnabled());
     QVERIFY2(times().at(1) >= 40 - kClockSlack, qPrintable(QString::number(times().at(1))));
 }
 

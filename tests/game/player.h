@@ -5,6 +5,7 @@
 #include <forms/form.h>
 #include <forms/program.h>
 #include <support/eventloops.h>
+#include <support/model.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,48 +18,15 @@
 
 namespace game {
 
-// The flags that carry the puzzle, read from the scene window.
-struct SceneState
-{
-    bool water, item, useWater, fire1, fire2, out, quib, timer1, timer2;
-
-    static SceneState of(const forms::Form &scene)
-    {
-        return {scene.image("water").isVisible(),        scene.image("s1item1").isVisible(),
-                scene.menuItem("s1fireuse").isVisible(), scene.image("fire1").isVisible(),
-                scene.image("fire2").isVisible(),        scene.image("out").isVisible(),
-                scene.image("quib").isVisible(),         scene.timer("timefire1").isEnabled(),
-                scene.timer("timefire2").isEnabled()};
-    }
-
-    bool burning() const
-    {
-        return (fire1 && timer1 && !fire2 && !timer2) || (fire2 && timer2 && !fire1 && !timer1);
-    }
-    bool fireOut() const { return !fire1 && !fire2 && !timer1 && !timer2; }
-
-    // The puzzle state these flags form, or "invalid" where they form none.
-    QString name() const
-    {
-        if (water && !item && !useWater && burning() && !out && !quib)
-            return QStringLiteral("s1burning");
-        if (!water && item && useWater && burning() && !out && !quib)
-            return QStringLiteral("s1carrying");
-        if (!water && !item && useWater && fireOut() && out && !quib)
-            return QStringLiteral("s1doused");
-        if (!water && !item && useWater && fireOut() && out && quib)
-            return QStringLiteral("s1won");
-        return QStringLiteral("invalid");
-    }
-};
-
+// A box as the player saw it, and the scene's flags while it was open, read from inside its loop.
 struct Box
 {
     QString title;
     QString text;
     int buttons = 0;
     bool icon = false;
-    QString state; // the puzzle state while the box was open
+    model::Flags flags{};
+    QString state{}; // the puzzle state those flags form
 };
 
 class Player
@@ -111,6 +79,9 @@ public:
     enum class Close { Ok, Escape, Enter, Frame };
     void closeBoxesBy(Close how) { close_ = how; }
 
+    // Runs for every box from inside its own loop, while it is open, before it is closed.
+    void whileBoxOpen(std::function<void(QMessageBox &)> look) { look_ = std::move(look); }
+
 private:
     void answer()
     {
@@ -140,10 +111,15 @@ private:
             if (!box->isVisible() || box->property("answered").toBool())
                 return;
             box->setProperty("answered", true);
-            const forms::Form *scene = program_.loaded("Form2");
-            boxes_.push_back({box->windowTitle(), box->text(), int(box->buttons().size()),
-                              box->icon() != QMessageBox::NoIcon,
-                              scene ? SceneState::of(*scene).name() : QString()});
+            Box seen{box->windowTitle(), box->text(), int(box->buttons().size()),
+                     box->icon() != QMessageBox::NoIcon};
+            if (const forms::Form *scene = program_.loaded("Form2")) {
+                seen.flags = model::Flags::of(*scene);
+                seen.state = seen.flags.state();
+            }
+            boxes_.push_back(seen);
+            if (look_)
+                look_(*box);
             switch (close_) {
             case Close::Ok:
                 box->buttons().front()->click();
@@ -170,6 +146,7 @@ private:
     QStringList listed_;
     std::vector<Box> boxes_;
     Close close_ = Close::Ok;
+    std::function<void(QMessageBox &)> look_;
 };
 
 } // namespace game

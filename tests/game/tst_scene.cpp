@@ -2,20 +2,28 @@
 #include "player.h"
 
 #include <application.h>
-#include <scene/texts.h>
 
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 using game::Box;
 using game::Player;
-using game::SceneState;
+using model::Flags;
 
 namespace {
 
 using Boxes = QList<QStringList>; // title, text, puzzle state while open
+
+Boxes expectedBoxes(const model::VerbRun &run)
+{
+    Boxes boxes;
+    for (qsizetype i = 0; i < run.boxes.size(); ++i)
+        boxes << QStringList{run.boxes[i].title, run.boxes[i].text, run.during[i]};
+    return boxes;
+}
 
 // Records the areas the surface is asked to repaint.
 class PaintSpy : public QObject
@@ -40,17 +48,17 @@ class SceneTest : public QObject
     std::unique_ptr<Player> player;
 
     forms::Form &scene() { return program->form("Form2"); }
-    QString state() { return SceneState::of(scene()).name(); }
+    QString state() { return Flags::of(scene()).state(); }
 
     // Plays from the start, through the real menus, to the given puzzle state.
     void reach(const QString &target)
     {
-        if (target == "s1burning")
+        if (target == model::kBurning)
             return;
-        player->pressOn("water", "Pick up");
-        if (target == "s1carrying")
+        player->pressOn("water", model::kPickUp);
+        if (target == model::kCarrying)
             return;
-        player->pressOn("fire1", "Use water");
+        player->pressOn("fire1", model::kUseWater);
     }
 
     Boxes boxes()
@@ -87,12 +95,12 @@ private slots:
     void window()
     {
         forms::Form &form = scene();
-        QCOMPARE(form.windowTitle(), "QUIB - The Quest for #419");
-        QCOMPARE(form.geometry(), QRect(46, 80, 651, 455));
+        QCOMPARE(form.windowTitle(), model::kCaption);
+        QCOMPARE(form.geometry(), model::kSceneClientArea);
         QCOMPARE(form.windowState(), Qt::WindowNoState);
         QVERIFY(form.findChildren<QMenuBar *>().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), &form.commandButton("Command1"));
-        QCOMPARE(state(), "s1burning");
+        QCOMPARE(QApplication::focusWidget(), &form.commandButton(model::kSceneButtons.front().name));
+        QCOMPARE(state(), model::kBurning);
         QCOMPARE(form.surface().grab().toImage().pixelColor(640, 30), QColor(Qt::white));
     }
 
@@ -102,14 +110,112 @@ private slots:
         QTest::addColumn<QRect>("bounds");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<QSize>("picture");
-        QTest::newRow("quib") << "quib" << QRect(415, 370, 40, 44) << false << QSize(36, 40);
-        QTest::newRow("out") << "out" << QRect(315, 380, 78, 64) << false << QSize(78, 64);
-        QTest::newRow("s1item1") << "s1item1" << QRect(10, 10, 41, 32) << false << QSize(45, 37);
-        QTest::newRow("water") << "water" << QRect(205, 255, 45, 37) << true << QSize(45, 37);
-        QTest::newRow("fire2") << "fire2" << QRect(313, 339, 86, 106) << false << QSize(86, 106);
-        QTest::newRow("fire1") << "fire1" << QRect(311, 339, 92, 106) << true << QSize(92, 106);
-        QTest::newRow("sun") << "Image2" << QRect(209, 59, 41, 39) << true << QSize(41, 39);
-        QTest::newRow("background") << "Image1" << QRect(5, 50, 640, 400) << true << QSize(640, 400);
+        for (const model::Picture &p : model::kScenePictures)
+            QTest::newRow(p.name) << p.name << p.rect << p.visibleAtStart << p.pictureSize;
+    }
+
+    // The creature, once shown, stands unscaled inside a border two pixels wide on every side, drawn
+    // over the grass, and nothing around it changes. Looked at from inside the box that finds it.
+    void creatureInItsBorder()
+    {
+        reach(model::kDoused);
+        const QImage before = scene().surface().grab().toImage();
+        QImage during;
+        player->whileBoxOpen([&](QMessageBox &box) {
+            if (box.text() == model::kOutPickUp)
+                during = scene().surface().grab().toImage();
+        });
+        player->pressOn("out", model::kPickUp);
+        QVERIFY(program->hasEnded());
+        QVERIFY(!during.isNull());
+
+        const QRect outer = model::picture("quib").rect;
+        const int width = model::kCreatureBorder;
+        const QRect inner = outer.adjusted(width, width, -width, -width);
+        const QImage creature = QImage(model::kCreaturePicture).convertToFormat(during.format());
+        QCOMPARE(creature.size(), model::picture("quib").pictureSize);
+        QCOMPARE(inner.size(), creature.size());
+        QVERIFY2(during.copy(inner) == creature,
+                 "the creature is not its picture, unscaled, inside the border");
+        // Each ring of the border is drawn in one colour along each side, over the grass.
+        for (int ring = 0; ring < width; ++ring) {
+            const QRect r = outer.adjusted(ring, ring, -ring, -ring);
+            const QList<QLine> sides = {QLine(r.left() + 1, r.top(), r.right() - 1, r.top()),
+                                        QLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom()),
+                                        QLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1),
+                                        QLine(r.right(), r.top() + 1, r.right(), r.bottom() - 1)};
+            for (const QLine &side : sides) {
+                const QPoint along = side.p2() - side.p1();
+                const QPoint step = along / along.manhattanLength();
+                const QColor colour = during.pixelColor(side.p1());
+                for (QPoint p = side.p1(); p != side.p2() + step; p += step) {
+                    QVERIFY2(during.pixelColor(p) == colour, qPrintable(QStringLiteral("border at %1,%2 is "
+                                                                                       "not one colour")
+                                                                            .arg(p.x())
+                                                                            .arg(p.y())));
+                    QVERIFY2(during.pixelColor(p) != before.pixelColor(p),
+                             qPrintable(QStringLiteral("no border at %1,%2").arg(p.x()).arg(p.y())));
+                }
+            }
+        }
+        // Just around it the grass is as it was.
+        const QRect around = outer.adjusted(-1, -1, 1, 1);
+        for (int x = around.left(); x <= around.right(); ++x)
+            for (int y : {around.top(), around.bottom()})
+                QCOMPARE(during.pixelColor(x, y), before.pixelColor(x, y));
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x : {around.left(), around.right()})
+                QCOMPARE(during.pixelColor(x, y), before.pixelColor(x, y));
+    }
+
+    // The bucket in the slot is its picture squeezed into the slot's 41 x 32 pixels, width and height
+    // each on its own: its drawing reaches as far into the slot as into the picture. Nothing beyond the
+    // slot is painted: the white around it stays white and the inventory frame stays whole.
+    void bucketSqueezedIntoTheSlot()
+    {
+        const QImage before = scene().surface().grab().toImage();
+        reach(model::kCarrying);
+        const QImage shown = scene().surface().grab().toImage();
+        const QRect slot = model::picture("s1item1").rect;
+        const QImage picture(model::kSlotPicture);
+        QCOMPARE(picture.size(), model::picture("s1item1").pictureSize);
+
+        // The drawing: every pixel that is not the picture's white surround.
+        auto drawingIn = [](const QImage &image, const QRect &area) {
+            QRect found;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (image.pixelColor(x, y) != QColor(Qt::white))
+                        found |= QRect(x, y, 1, 1);
+            return found;
+        };
+        const QRect inPicture = drawingIn(picture, picture.rect());
+        const QRect frameInside(6, 6, 559, 39);
+        const QRect drawn = drawingIn(shown, frameInside);
+        QVERIFY(!inPicture.isEmpty());
+        const double sx = double(slot.width()) / picture.width(),
+                     sy = double(slot.height()) / picture.height();
+        const double expected[] = {slot.left() + inPicture.left() * sx, slot.top() + inPicture.top() * sy,
+                                   slot.left() + (inPicture.right() + 1) * sx - 1,
+                                   slot.top() + (inPicture.bottom() + 1) * sy - 1};
+        const int edges[] = {drawn.left(), drawn.top(), drawn.right(), drawn.bottom()};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(
+                std::abs(edges[i] - expected[i]) <= 1,
+                qPrintable(QStringLiteral("the bucket reaches %1 in the slot where %2 was due (left, top, "
+                                          "right, bottom: %3)")
+                               .arg(edges[i])
+                               .arg(expected[i])
+                               .arg(i)));
+        // Outside the slot, the frame and what it holds are as before.
+        for (int y = 5; y <= 45; ++y)
+            for (int x = 5; x <= 565; ++x)
+                if (!slot.contains(x, y) && shown.pixelColor(x, y) != before.pixelColor(x, y))
+                    QFAIL(qPrintable(QStringLiteral("the slot painted %1,%2 outside its %3 x %4 pixels")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(slot.width())
+                                         .arg(slot.height())));
     }
 
     void images()
@@ -126,23 +232,28 @@ private slots:
 
     void frameAndButtons()
     {
-        const QList<QLine> sides = {QLine(565, 5, 5, 5), QLine(565, 5, 565, 45), QLine(5, 45, 565, 45),
-                                    QLine(5, 5, 5, 45)};
-        for (int i = 0; i < 4; ++i) {
-            const forms::Line &line = scene().line(QStringLiteral("Line%1").arg(4 - i));
-            QCOMPARE(QLine(line.from(), line.to()), sides[i]);
-        }
         const QImage shown = scene().surface().grab().toImage();
-        for (QPoint p : {QPoint(5, 5), QPoint(300, 5), QPoint(565, 30), QPoint(300, 45), QPoint(5, 30)})
-            QCOMPARE(shown.pixelColor(p), QColor(Qt::black));
-        QCOMPARE(scene().commandButton("Command1").geometry(), QRect(570, 5, 61, 16));
-        QCOMPARE(scene().commandButton("Command1").text(), "&Quit");
-        QCOMPARE(scene().commandButton("Command2").geometry(), QRect(570, 25, 61, 16));
-        QCOMPARE(scene().commandButton("Command2").text(), "&About");
+        for (const model::Segment &side : model::kInventoryFrame) {
+            const forms::Line &line = scene().line(side.name);
+            QCOMPARE(QLine(line.from(), line.to()), side.ends);
+            // Drawn whole, end to end.
+            const QPoint along = side.ends.p2() - side.ends.p1();
+            const QPoint step = along / along.manhattanLength();
+            for (QPoint p = side.ends.p1(); p != side.ends.p2() + step; p += step)
+                QCOMPARE(shown.pixelColor(p), QColor(Qt::black));
+        }
+        // First in the tab order first; neither is the window's default button.
+        const auto &[first, second] = model::kSceneButtons;
+        for (const model::Button &expected : model::kSceneButtons) {
+            forms::CommandButton &button = scene().commandButton(expected.name);
+            QCOMPARE(button.geometry(), expected.rect);
+            QCOMPARE(button.text(), expected.caption);
+            QVERIFY2(!button.isDefault() && !button.autoDefault(), expected.name);
+        }
         QTest::keyClick(&scene(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), &scene().commandButton("Command2"));
+        QCOMPARE(QApplication::focusWidget(), &scene().commandButton(second.name));
         QTest::keyClick(&scene(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), &scene().commandButton("Command1"));
+        QCOMPARE(QApplication::focusWidget(), &scene().commandButton(first.name));
     }
 
     // What a press reaches and the pointer shown there, where images overlap.
@@ -201,39 +312,25 @@ private slots:
         QCOMPARE(int(scene().surface().cursor().shape()), pointer);
     }
 
+    // Every hotspot's middle, and a corner of the fire where only the fire lies, in every state.
     void menusByState_data()
     {
         QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("hotspot");
+        QTest::addColumn<QPoint>("at");
         QTest::addColumn<QStringList>("listed");
-        const QStringList lookPick{"Look at", "Pick up"}, fire{"Look at", "Search"},
-            fireWater{"Look at", "Search", "Use water"}, none;
-        QTest::newRow("burning: sun") << "s1burning"
-                                      << "Image2" << lookPick;
-        QTest::newRow("burning: fire") << "s1burning"
-                                       << "fire1" << fire;
-        QTest::newRow("burning: bucket") << "s1burning"
-                                         << "water" << lookPick;
-        QTest::newRow("burning: out hidden, the fire beneath") << "s1burning"
-                                                               << "out" << fire;
-        QTest::newRow("carrying: sun") << "s1carrying"
-                                       << "Image2" << lookPick;
-        QTest::newRow("carrying: fire") << "s1carrying"
-                                        << "fire1" << fireWater;
-        QTest::newRow("carrying: bucket gone") << "s1carrying"
-                                               << "water" << none;
-        QTest::newRow("carrying: out hidden, the fire beneath") << "s1carrying"
-                                                                << "out" << fireWater;
-        QTest::newRow("doused: sun") << "s1doused"
-                                     << "Image2" << lookPick;
-        QTest::newRow("doused: fire gone, out in its place") << "s1doused"
-                                                             << "fire1" << lookPick;
-        QTest::newRow("doused: beside out, where only fire was") << "s1doused"
-                                                                 << "fire1 corner" << none;
-        QTest::newRow("doused: bucket gone") << "s1doused"
-                                             << "water" << none;
-        QTest::newRow("doused: out") << "s1doused"
-                                     << "out" << lookPick;
+        QList<std::pair<QString, QPoint>> spots;
+        for (const char *hotspot : {"Image2", "fire1", "water", "out"})
+            spots.append({QString::fromLatin1(hotspot), model::picture(hotspot).rect.center()});
+        spots.append({"fire1 corner", model::picture("fire1").rect.topLeft()});
+        for (const QString &state : model::kStates)
+            for (const auto &[name, at] : spots) {
+                const model::Picture *reached = model::pictureAt(at, model::flagsIn(state));
+                const QStringList listed =
+                    reached && reached->menu ? model::listing(reached->menu, state) : QStringList();
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1: %2 (%3)").arg(state, name, reached ? reached->name : "nothing")))
+                    << state << at << listed;
+            }
     }
 
     // A press at each hotspot's place, in every state, lists exactly the verbs on offer there;
@@ -241,19 +338,17 @@ private slots:
     void menusByState()
     {
         QFETCH(QString, state);
-        QFETCH(QString, hotspot);
+        QFETCH(QPoint, at);
         QFETCH(QStringList, listed);
         reach(state);
         player->takeBoxes();
-        const QPoint at = hotspot == "fire1 corner" ? scene().image("fire1").bounds().topLeft()
-                                                    : scene().image(hotspot).bounds().center();
         QCOMPARE(player->press(at), listed);
         QCOMPARE(player->popupOpened(), !listed.isEmpty());
         QCOMPARE(this->state(), state);
-        // The second frame opens the same menu.
-        if (hotspot == "fire1" && state != "s1doused") {
+        // The second frame, where it lies, opens the same menu.
+        if (model::picture("fire2").rect.contains(at) && model::flagsIn(state).fire1) {
             scene().timer("timefire1").elapse();
-            QCOMPARE(player->pressOn("fire2"), listed);
+            QCOMPARE(player->press(at), listed);
         }
         QVERIFY(player->takeBoxes().empty());
     }
@@ -280,7 +375,7 @@ private slots:
     {
         QFETCH(QString, hotspot);
         QFETCH(int, button);
-        player->pressOn(hotspot, "Look at", Qt::MouseButton(button));
+        player->pressOn(hotspot, model::kLookAt, Qt::MouseButton(button));
         QVERIFY(!player->popupOpened());
         QVERIFY(player->takeBoxes().empty());
     }
@@ -298,9 +393,10 @@ private slots:
     {
         QFETCH(int, modifiers);
         QCOMPARE(player->pressOn("water", {}, Qt::LeftButton, Qt::KeyboardModifiers(modifiers)),
-                 QStringList({"Look at", "Pick up"}));
+                 model::listing("s1water", model::kBurning));
     }
 
+    // Every verb on offer in every state, with the boxes it shows and the state while each is open.
     void verbs_data()
     {
         QTest::addColumn<QString>("state");
@@ -308,46 +404,20 @@ private slots:
         QTest::addColumn<QString>("verb");
         QTest::addColumn<Boxes>("expected");
         QTest::addColumn<QString>("after");
-        using namespace scene;
-        for (const char *state : {"s1burning", "s1carrying", "s1doused"}) {
-            QTest::newRow(qPrintable(QString("%1: look at the sun").arg(state)))
-                << state << "Image2"
-                << "Look at" << Boxes{{kLookAtTitle, kSunLook, state}} << state;
-            QTest::newRow(qPrintable(QString("%1: pick up the sun").arg(state)))
-                << state << "Image2"
-                << "Pick up" << Boxes{{kPickUpTitle, kSunPickUp, state}} << state;
-        }
-        for (const char *state : {"s1burning", "s1carrying"}) {
-            QTest::newRow(qPrintable(QString("%1: look at the fire").arg(state)))
-                << state << "fire1"
-                << "Look at" << Boxes{{kLookAtTitle, kFireLook, state}} << state;
-            QTest::newRow(qPrintable(QString("%1: search the fire").arg(state)))
-                << state << "fire1"
-                << "Search" << Boxes{{kSearchTitle, kFireSearch, state}} << state;
-        }
-        QTest::newRow("look at the bucket")
-            << "s1burning"
-            << "water"
-            << "Look at" << Boxes{{kLookAtTitle, kWaterLook, "s1burning"}} << "s1burning";
-        // While the second box is open the bucket is in the slot but "Use water" is not yet offered.
-        QTest::newRow("pick up the bucket")
-            << "s1burning"
-            << "water"
-            << "Pick up"
-            << Boxes{{kPickUpTitle, kWaterPickUp, "s1burning"}, {kPickUpTitle, kWaterPickedUp, "invalid"}}
-            << "s1carrying";
-        QTest::newRow("use water") << "s1carrying"
-                                   << "fire1"
-                                   << "Use water" << Boxes{} << "s1doused";
-        QTest::newRow("look at the washed-out campfire")
-            << "s1doused"
-            << "out"
-            << "Look at" << Boxes{{kLookAtTitle, kOutLook, "s1doused"}} << "s1doused";
-        QTest::newRow("pick up from the washed-out campfire")
-            << "s1doused"
-            << "out"
-            << "Pick up" << Boxes{{kPickUpTitle, kOutPickUp, "s1won"}, {"Quib Game", kWin, "s1won"}}
-            << "s1won";
+        for (const QString &state : model::kStates)
+            for (const model::Menu &menu : model::kMenus)
+                for (const model::Item &item : menu.items) {
+                    const model::VerbRun run = model::verbRun(item.name, state);
+                    if (run.after.isEmpty())
+                        continue;
+                    QString hotspot;
+                    for (const model::Picture &p : model::kScenePictures)
+                        if (p.menu && menu.name == QLatin1String(p.menu) &&
+                            model::flagsIn(state).shows(p.name))
+                            hotspot = p.name;
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(state, item.name)))
+                        << state << hotspot << item.caption << expectedBoxes(run) << run.after;
+                }
     }
 
     void verbs()
@@ -361,8 +431,8 @@ private slots:
         player->takeBoxes();
         QVERIFY(!player->pressOn(hotspot, verb).isEmpty());
         QCOMPARE(boxes(), expected);
-        QCOMPARE(this->state(), after);
-        QCOMPARE(program->hasEnded(), after == "s1won");
+        QCOMPARE(program->hasEnded(), after == model::kEnded);
+        QCOMPARE(this->state(), after == model::kEnded ? model::kWon : after);
         // An answer is the same every time it is asked for.
         if (after == state && !expected.isEmpty()) {
             player->pressOn(hotspot, verb);
@@ -370,16 +440,21 @@ private slots:
         }
     }
 
+    // Between the bucket's two boxes, seen from inside the second: the bucket has left the scene for
+    // the slot, and "Use water" is not yet listed; it is once the box is closed.
     void pickedUpBucketInSlotDuringSecondBox()
     {
-        QStringList itemDuring, useWaterDuring;
-        player->pressOn("water", "Pick up");
-        const auto seen = player->takeBoxes();
+        player->pressOn("water", model::kPickUp);
+        const std::vector<Box> seen = player->takeBoxes();
         QCOMPARE(seen.size(), size_t(2));
-        // In the "invalid" state between the boxes: bucket gone, slot shown, "Use water" not yet listed.
-        QCOMPARE(seen[1].state, "invalid");
-        QVERIFY(!scene().image("water").isVisible());
-        QVERIFY(scene().image("s1item1").isVisible());
+        QCOMPARE(seen[0].text, model::kWaterPickUp);
+        QVERIFY(seen[0].flags.water && !seen[0].flags.item && !seen[0].flags.useWater);
+        QCOMPARE(seen[1].text, model::kWaterPickedUp);
+        QVERIFY2(!seen[1].flags.water, "the bucket is still in the scene");
+        QVERIFY2(seen[1].flags.item, "the bucket is not in the slot");
+        QVERIFY2(!seen[1].flags.useWater, "\"Use water\" is listed before the box is closed");
+        QVERIFY(seen[1].flags.burning());
+        QVERIFY(Flags::of(scene()).useWater);
     }
 
     void winEndsTheProgram_data()
@@ -397,7 +472,7 @@ private slots:
         reach("s1doused");
         player->takeBoxes();
         player->closeBoxesBy(Player::Close(how));
-        player->pressOn("out", "Pick up");
+        player->pressOn("out", model::kPickUp);
         QCOMPARE(player->takeBoxes().size(), size_t(2));
         QVERIFY(program->hasEnded());
         QVERIFY(!scene().isVisible());
@@ -408,18 +483,18 @@ private slots:
     void fireTurns()
     {
         forms::Timer &t1 = scene().timer("timefire1"), &t2 = scene().timer("timefire2");
-        QCOMPARE(t1.interval(), 2500);
-        QCOMPARE(t2.interval(), 2500);
+        QCOMPARE(t1.interval(), model::kFireInterval);
+        QCOMPARE(t2.interval(), model::kFireInterval);
         for (int turn = 0; turn < 4; ++turn) {
-            const SceneState before = SceneState::of(scene());
+            const Flags before = Flags::of(scene());
             QVERIFY(before.burning());
             (before.fire1 ? t1 : t2).elapse();
-            const SceneState after = SceneState::of(scene());
+            const Flags after = Flags::of(scene());
             QVERIFY(after.burning());
             QCOMPARE(after.fire1, !before.fire1);
             // A timer that is not enabled delivers nothing.
             (after.fire1 ? t2 : t1).elapse();
-            QCOMPARE(SceneState::of(scene()).fire1, after.fire1);
+            QCOMPARE(Flags::of(scene()), after);
         }
     }
 
@@ -433,14 +508,14 @@ private slots:
     void useWaterOnEitherFrame()
     {
         QFETCH(bool, secondFrame);
-        reach("s1carrying");
+        reach(model::kCarrying);
         if (secondFrame)
             scene().timer("timefire1").elapse();
-        player->pressOn(secondFrame ? "fire2" : "fire1", "Use water");
-        QCOMPARE(state(), "s1doused");
+        player->pressOn(secondFrame ? "fire2" : "fire1", model::kUseWater);
+        QCOMPARE(state(), model::kDoused);
         scene().timer("timefire1").elapse();
         scene().timer("timefire2").elapse();
-        QVERIFY(SceneState::of(scene()).fireOut());
+        QCOMPARE(Flags::of(scene()), model::flagsIn(model::kDoused));
     }
 
     // A turn repaints the fire alone, not the window.
@@ -460,31 +535,37 @@ private slots:
 
     void quitAndAboutDoNothing_data()
     {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("button"); // index in the tab order
         QTest::addColumn<QString>("how");
-        for (const char *button : {"Command1", "Command2"})
+        for (int button : {0, 1})
             for (const char *how : {"click", "enter", "space", "alt"})
-                QTest::newRow(qPrintable(QString("%1 by %2").arg(button, how))) << button << how;
+                QTest::newRow(qPrintable(QString("%1 by %2").arg(model::kSceneButtons[button].name, how)))
+                    << button << how;
     }
 
+    // A button clicks, by mouse or key, and nothing else happens; the other button stays unclicked.
     void quitAndAboutDoNothing()
     {
-        QFETCH(QString, button);
+        QFETCH(int, button);
         QFETCH(QString, how);
-        forms::CommandButton &target = scene().commandButton(button);
+        const model::Button &expected = model::kSceneButtons[button];
+        forms::CommandButton &target = scene().commandButton(expected.name);
+        forms::CommandButton &other = scene().commandButton(model::kSceneButtons[1 - button].name);
         QSignalSpy clicked(&target, &QPushButton::clicked);
+        QSignalSpy otherPressed(&other, &QPushButton::pressed);
         if (how == "click") {
             QTest::mouseClick(&target, Qt::LeftButton);
         } else if (how == "alt") {
-            QTest::keyClick(&scene(), button == "Command1" ? Qt::Key_Q : Qt::Key_A, Qt::AltModifier);
+            QTest::keyClick(&scene(), expected.accessKey, Qt::AltModifier);
         } else {
             target.setFocus();
             QTest::keyClick(&target, how == "enter" ? Qt::Key_Return : Qt::Key_Space);
         }
         QTRY_COMPARE(clicked.count(), 1);
+        QCOMPARE(otherPressed.count(), 0);
         QVERIFY(!program->hasEnded());
         QVERIFY(scene().isVisible());
-        QCOMPARE(state(), "s1burning");
+        QCOMPARE(state(), model::kBurning);
         QVERIFY(player->takeBoxes().empty());
     }
 
@@ -506,7 +587,7 @@ private slots:
         QTest::mouseRelease(&surface, Qt::LeftButton, {}, fire);
         QVERIFY(surface.dragOutline().isNull());
         QCOMPARE(state(), "s1carrying");
-        QCOMPARE(scene().image("s1item1").bounds(), QRect(10, 10, 41, 32));
+        QCOMPARE(scene().image("s1item1").bounds(), model::picture("s1item1").rect);
         QCOMPARE(player->popups(), popups);
     }
 
@@ -530,20 +611,20 @@ private slots:
 
     void wholeGame()
     {
-        player->pressOn("Image2", "Look at");
-        player->pressOn("water", "Pick up");
-        player->pressOn("fire1", "Search");
-        player->pressOn("fire1", "Use water");
-        player->pressOn("out", "Look at");
-        QVERIFY(!program->hasEnded());
-        player->pressOn("out", "Pick up");
-        QCOMPARE(boxes(), (Boxes{{"Look at...", scene::kSunLook, "s1burning"},
-                                 {"Pick up...", scene::kWaterPickUp, "s1burning"},
-                                 {"Pick up...", scene::kWaterPickedUp, "invalid"},
-                                 {"Search...", scene::kFireSearch, "s1carrying"},
-                                 {"Look at...", scene::kOutLook, "s1doused"},
-                                 {"Pick up...", scene::kOutPickUp, "s1won"},
-                                 {"Quib Game", scene::kWin, "s1won"}}));
+        const QList<std::pair<QString, QString>> moves = {{"Image2", "s1sunl"}, {"water", "s1waterp"},
+                                                          {"fire1", "s1fires"}, {"fire1", "s1fireuse"},
+                                                          {"out", "looky"},     {"out", "pickupy"}};
+        Boxes expected;
+        QString now = model::kBurning;
+        for (const auto &[hotspot, item] : moves) {
+            QVERIFY(!program->hasEnded());
+            player->pressOn(hotspot, model::captionOf(item));
+            const model::VerbRun run = model::verbRun(item, now);
+            expected << expectedBoxes(run);
+            now = run.after;
+        }
+        QCOMPARE(now, model::kEnded);
+        QCOMPARE(boxes(), expected);
         QVERIFY(program->hasEnded());
     }
 };

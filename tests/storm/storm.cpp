@@ -19,6 +19,8 @@
 
 namespace storm {
 
+using namespace model;
+
 namespace {
 
 struct Spot
@@ -53,8 +55,8 @@ const QList<Spot> &sceneSpots()
         QList<Spot> s;
         for (const Picture &picture : kScenePictures)
             addRect(s, picture.rect, QString::fromLatin1(picture.name));
-        addRect(s, QRect(570, 5, 61, 16), "Quit button");
-        addRect(s, QRect(570, 25, 61, 16), "About button");
+        for (const Button &button : kSceneButtons)
+            addRect(s, button.rect, QString::fromLatin1(button.name));
         for (QPoint p : {QPoint(5, 5), QPoint(565, 5), QPoint(5, 45), QPoint(565, 45), QPoint(300, 5),
                          QPoint(300, 45), QPoint(5, 25), QPoint(565, 25)})
             s << Spot{p, "inventory frame line"};
@@ -73,10 +75,10 @@ const QList<Spot> &introSpots()
 {
     static const QList<Spot> spots = [] {
         QList<Spot> s;
-        addRect(s, QRect(5, 85, 226, 146), "story");
-        addRect(s, QRect(155, 240, 81, 21), "BEGIN button");
-        addRect(s, QRect(5, 5, 174, 59), "title picture");
-        for (QPoint p : {QPoint(5, 75), QPoint(120, 75), QPoint(230, 75)})
+        addRect(s, kStoryBox, "story");
+        addRect(s, kBeginButton.rect, "BEGIN button");
+        addRect(s, kTitlePicture, "title picture");
+        for (QPoint p : {kSeparator.ends.p1(), QPoint(120, 75), kSeparator.ends.p2()})
             s << Spot{p, "separator line"};
         for (QPoint p : {QPoint(120, 74), QPoint(120, 76), QPoint(240, 5), QPoint(10, 250), QPoint(240, 265),
                          QPoint(100, 238)})
@@ -520,7 +522,7 @@ void Storm::doubleClickStep(forms::Form &window)
 void Storm::dragStep()
 {
     forms::Surface &surface = scene_->surface();
-    const QRect slot = kScenePictures[2].rect;
+    const QRect slot = picture("s1item1").rect;
     const QPoint grip = slot.topLeft() + QPoint(pick(slot.width()), pick(slot.height()));
     // The slot can be reached unless the window is minimised.
     const bool carried =
@@ -1085,7 +1087,7 @@ Storm::Target Storm::introTarget()
 {
     const int kind = weighted({10, 70, 14, 6});
     if (kind == 0)
-        return {intro_->mapToGlobal(QRect(155, 240, 81, 21).center()),
+        return {intro_->mapToGlobal(kBeginButton.rect.center()),
                 QStringLiteral("BEGIN button middle"),
                 {},
                 false,
@@ -1236,7 +1238,7 @@ void Storm::adoptScene()
     if (scene_)
         return;
     scene_ = program_->loaded("Form2");
-    for (const QString &name : kMenus)
+    for (const QString &name : menuNames())
         connect(scene_->menu(name).popup(), &QMenu::triggered, this, &Storm::triggered);
 }
 
@@ -1250,7 +1252,7 @@ QString Storm::menuName(const QWidget *popup) const
 {
     if (!scene_)
         return {};
-    for (const QString &name : kMenus)
+    for (const QString &name : menuNames())
         if (scene_->menu(name).popup() == popup)
             return name;
     return {};
@@ -1474,13 +1476,13 @@ void Storm::checkIntro()
                                                       focus != &intro_->commandButton("cmdIntro") &&
                                                       focus != &intro_->textBox("txtIntro"))
         fail(QStringLiteral("the focus is on a %1 of the intro").arg(focus->metaObject()->className()));
-    if (intro_->textBox("txtIntro").toPlainText() != text::kStory)
+    if (intro_->textBox("txtIntro").toPlainText() != kStory)
         fail(QStringLiteral("the story changed: \"%1\"").arg(intro_->textBox("txtIntro").toPlainText()));
-    const forms::Line &line = intro_->line("Line1");
-    if (intro_->textBox("txtIntro").geometry() != QRect(5, 85, 226, 146) ||
-        intro_->commandButton("cmdIntro").geometry() != QRect(155, 240, 81, 21) ||
-        intro_->image("Image2").bounds() != QRect(5, 5, 174, 59) || line.from() != QPoint(5, 75) ||
-        line.to() != QPoint(230, 75) || intro_->surface().geometry() != intro_->rect())
+    const forms::Line &line = intro_->line(kSeparator.name);
+    if (intro_->textBox("txtIntro").geometry() != kStoryBox ||
+        intro_->commandButton("cmdIntro").geometry() != kBeginButton.rect ||
+        intro_->image("Image2").bounds() != kTitlePicture ||
+        QLine(line.from(), line.to()) != kSeparator.ends || intro_->surface().geometry() != intro_->rect())
         fail(QStringLiteral("an element of the intro window moved"));
 }
 
@@ -1542,15 +1544,13 @@ void Storm::checkScene()
     for (const Picture &picture : kScenePictures)
         if (scene_->image(picture.name).bounds() != picture.rect)
             fail(QStringLiteral("the picture %1 moved").arg(picture.name));
-    if (scene_->commandButton("Command1").geometry() != QRect(570, 5, 61, 16) ||
-        scene_->commandButton("Command2").geometry() != QRect(570, 25, 61, 16))
-        fail(QStringLiteral("a button of the scene moved"));
-    const QList<QLine> sides = {QLine(5, 5, 5, 45), QLine(5, 45, 565, 45), QLine(565, 5, 565, 45),
-                                QLine(565, 5, 5, 5)};
-    for (int i = 0; i < 4; ++i) {
-        const forms::Line &line = scene_->line(QStringLiteral("Line%1").arg(i + 1));
-        if (QLine(line.from(), line.to()) != sides[i])
-            fail(QStringLiteral("the frame line Line%1 moved").arg(i + 1));
+    for (const Button &button : kSceneButtons)
+        if (scene_->commandButton(button.name).geometry() != button.rect)
+            fail(QStringLiteral("the button %1 of the scene moved").arg(button.name));
+    for (const Segment &side : kInventoryFrame) {
+        const forms::Line &line = scene_->line(side.name);
+        if (QLine(line.from(), line.to()) != side.ends)
+            fail(QStringLiteral("the frame line %1 moved").arg(side.name));
     }
     if (scene_->surface().geometry() != scene_->rect())
         fail(QStringLiteral("the scene's surface does not fill the window"));

@@ -5,10 +5,10 @@
 // player does, and stops at the first failure with the seed, the step and what it was.
 #pragma once
 
-#include "model.h"
 #include "watchdog.h"
 
 #include <forms/program.h>
+#include <support/model.h>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -158,7 +158,7 @@ private:
     {
         QString item;
         QString before;
-        VerbRun run;
+        model::VerbRun run;
         int shown = 0;
     };
     std::optional<Verb> verb_;
