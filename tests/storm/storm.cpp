@@ -178,7 +178,7 @@ Storm::~Storm()
     qApp->removeEventFilter(this);
 }
 
-int Storm::weighted(std::initializer_list<int> weights)
+int Storm::weighted(const std::vector<int> &weights)
 {
     int total = 0;
     for (int w : weights)
@@ -388,93 +388,43 @@ void Storm::topStep()
     const bool scene = handedOver_;
     const bool minimized = window->isMinimized();
 
-    // Weights in thousandths: closing is rare, so that most runs play on to the win or their limit.
-    const int kind = weighted({400, scene ? 60 : 0, 30, 50, 200, scene ? 100 : 0, 30, 30, 10, 10,
-                               minimized ? 300 : 20, scene ? 2 : 6});
+    // What a player may do with no popup or box open, and how often, in thousandths: closing is rare,
+    // so that most runs play on to the win or their limit; a step weighing 0 cannot be taken now.
     // Keys, turns of the fire and waits leave the pointer where it rests; all else may move it.
-    if (kind != 4 && kind != 5 && kind != 6)
+    // A new kind of input is a new row.
+    const std::vector<TopStep> steps = {
+        {400, false, [&] { clickStep(*window); }},
+        {scene ? 60 : 0, false, [&] { dragStep(); }},
+        {30, false, [&] { doubleClickStep(*window); }},
+        {50, false, [&] { moveStep(); }},
+        {200, true, [&] { keyStep(); }},
+        {scene ? 100 : 0, true, [&] { turnStep(); }},
+        {30, true, [&] { waitStep(false); }},
+        {30, false, [&] { resizeStep(*window); }},
+        {10, false,
+         [&] {
+             beginStep(QStringLiteral("minimise the window"));
+             window->showMinimized();
+         }},
+        {10, false,
+         [&] {
+             beginStep(QStringLiteral("maximise the window"));
+             window->showMaximized();
+         }},
+        {minimized ? 300 : 20, false,
+         [&] {
+             beginStep(QStringLiteral("restore the window to its normal state"));
+             window->showNormal();
+         }},
+        {scene ? 2 : 6, false, [&] { closeStep(*window); }},
+    };
+    std::vector<int> weights;
+    for (const TopStep &step : steps)
+        weights.push_back(step.weight);
+    const TopStep &step = steps[weighted(weights)];
+    if (!step.keepsPointer)
         resting_ = false;
-    switch (kind) {
-    case 0:
-        clickStep(*window);
-        break;
-    case 1:
-        dragStep();
-        break;
-    case 2:
-        doubleClickStep(*window);
-        break;
-    case 3: {
-        // Players rest the pointer on things as often as anywhere.
-        Target t = scene ? sceneTarget() : introTarget();
-        if (scene && chance(50)) {
-            const Picture &p = kScenePictures[pick(int(kScenePictures.size()))];
-            const QPoint at = p.rect.topLeft() + QPoint(pick(p.rect.width()), pick(p.rect.height()));
-            t = {scene_->surface().mapToGlobal(at), QStringLiteral("%1 at %2").arg(p.name, describe(at)), {}};
-        }
-        beginStep(QStringLiteral("move the pointer to %1 %2").arg(t.label, describe(t.global)));
-        mouse(QEvent::MouseMove, t.global, Qt::NoButton, modifiers());
-        // The pointer there is that of the topmost picture under it, or the window's own.
-        // (A window that grew under a pointer at rest hears of it only once the pointer moves.)
-        resting_ = scene && windowAt(t.global) == scene_->windowHandle() &&
-                   scene_->childAt(scene_->mapFromGlobal(t.global)) == &scene_->surface() &&
-                   scene_->surface().underMouse();
-        if (resting_)
-            checkPointer(QStringLiteral("moved"));
-        break;
-    }
-    case 4:
-        keyStep();
-        break;
-    case 5:
-        timerStep();
-        // The pointer resting over the fire changes with the frame under it.
-        if (resting_ && failure_.isEmpty()) {
-            ++tally_.restingChecks;
-            checkPointer(QStringLiteral("left resting while the fire turned"));
-        }
-        break;
-    case 6:
-        waitStep(false);
-        break;
-    case 7: {
-        const QSize size(80 + pick(820), 60 + pick(620));
-        beginStep(QStringLiteral("resize the window to %1x%2").arg(size.width()).arg(size.height()));
-        window->resize(size);
-        break;
-    }
-    case 8:
-        beginStep(QStringLiteral("minimise the window"));
-        window->showMinimized();
-        break;
-    case 9:
-        beginStep(QStringLiteral("maximise the window"));
-        window->showMaximized();
-        break;
-    case 10:
-        beginStep(QStringLiteral("restore the window to its normal state"));
-        window->showNormal();
-        break;
-    default: {
-        beginStep(QStringLiteral("close the %1 window through its frame").arg(scene ? "scene" : "intro"));
-        closing_ = true;
-        const bool loadedScene = program_->loaded("Form2") != nullptr;
-        window->close();
-        flush();
-        if (scene)
-            ++tally_.sceneCloses;
-        else
-            ++tally_.introCloses;
-        if (!program_->hasEnded())
-            fail(QStringLiteral("closing the %1 window did not end the program")
-                     .arg(scene ? "scene" : "intro"));
-        else if (!scene && !loadedScene && program_->loaded("Form2"))
-            fail(QStringLiteral("closing the intro window created the scene window"));
-        else if (scene && program_->loaded("Form2"))
-            fail(QStringLiteral("the scene window closed through its frame is still loaded"));
-        break;
-    }
-    }
+    step.take();
     flush();
     // Back at the top, every handler has returned.
     finishVerb();
@@ -483,6 +433,67 @@ void Storm::topStep()
     if (press_ && !press_->consumed && !program_->hasEnded())
         fail(QStringLiteral("a left press on %1 opened no menu (expected %2)")
                  .arg(press_->where, press_->menu));
+}
+
+// The pointer moved onto the scene or the intro, or onto a thing of the scene.
+void Storm::moveStep()
+{
+    const bool scene = handedOver_;
+    // Players rest the pointer on things as often as anywhere.
+    Target t = scene ? sceneTarget() : introTarget();
+    if (scene && chance(50)) {
+        const Picture &p = kScenePictures[pick(int(kScenePictures.size()))];
+        const QPoint at = p.rect.topLeft() + QPoint(pick(p.rect.width()), pick(p.rect.height()));
+        t = {scene_->surface().mapToGlobal(at), QStringLiteral("%1 at %2").arg(p.name, describe(at)), {}};
+    }
+    beginStep(QStringLiteral("move the pointer to %1 %2").arg(t.label, describe(t.global)));
+    mouse(QEvent::MouseMove, t.global, Qt::NoButton, modifiers());
+    // The pointer there is that of the topmost picture under it, or the window's own.
+    // (A window that grew under a pointer at rest hears of it only once the pointer moves.)
+    resting_ = scene && windowAt(t.global) == scene_->windowHandle() &&
+               scene_->childAt(scene_->mapFromGlobal(t.global)) == &scene_->surface() &&
+               scene_->surface().underMouse();
+    if (resting_)
+        checkPointer(QStringLiteral("moved"));
+}
+
+// A turn of the fire asked for by the storm; the pointer resting over the fire changes with the frame
+// under it.
+void Storm::turnStep()
+{
+    timerStep();
+    if (resting_ && failure_.isEmpty()) {
+        ++tally_.restingChecks;
+        checkPointer(QStringLiteral("left resting while the fire turned"));
+    }
+}
+
+void Storm::resizeStep(forms::Form &window)
+{
+    const QSize size(80 + pick(820), 60 + pick(620));
+    beginStep(QStringLiteral("resize the window to %1x%2").arg(size.width()).arg(size.height()));
+    window.resize(size);
+}
+
+// The window shown closed through its frame: the program ends, whichever window it is.
+void Storm::closeStep(forms::Form &window)
+{
+    const bool scene = handedOver_;
+    beginStep(QStringLiteral("close the %1 window through its frame").arg(scene ? "scene" : "intro"));
+    closing_ = true;
+    const bool loadedScene = program_->loaded("Form2") != nullptr;
+    window.close();
+    flush();
+    if (scene)
+        ++tally_.sceneCloses;
+    else
+        ++tally_.introCloses;
+    if (!program_->hasEnded())
+        fail(QStringLiteral("closing the %1 window did not end the program").arg(scene ? "scene" : "intro"));
+    else if (!scene && !loadedScene && program_->loaded("Form2"))
+        fail(QStringLiteral("closing the intro window created the scene window"));
+    else if (scene && program_->loaded("Form2"))
+        fail(QStringLiteral("the scene window closed through its frame is still loaded"));
 }
 
 void Storm::clickStep(forms::Form &window)

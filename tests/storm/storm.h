@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,13 @@ private:
         bool aimed = false; // the middle of something the player means to use
     };
     enum class Act { Other, ClickItem, ReleaseOnItem, Accept, Dismiss, PressOutside };
+    // One kind of step a player may take at the top, between popups and boxes.
+    struct TopStep
+    {
+        int weight; // in thousandths of all the steps on offer
+        bool keepsPointer;
+        std::function<void()> take;
+    };
 
     // Runs and their ends.
     void startRun();
@@ -85,6 +93,10 @@ private:
     void timerStep();
     void waitStep(bool nested);
     void keyStep();
+    void moveStep();
+    void turnStep();
+    void resizeStep(forms::Form &window);
+    void closeStep(forms::Form &window);
     void clickStep(forms::Form &window);
     void dragStep();
     void doubleClickStep(forms::Form &window);
@@ -128,7 +140,7 @@ private:
 
     int pick(int n) { return int(rng_.bounded(quint32(n))); }
     bool chance(int percent) { return pick(100) < percent; }
-    int weighted(std::initializer_list<int> weights);
+    int weighted(const std::vector<int> &weights);
 
     const quint32 seed_;
     const int budget_;

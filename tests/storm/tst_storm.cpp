@@ -55,6 +55,8 @@ private slots:
         storm::Storm storm(seed, steps, clockWait);
         const bool passed = storm.play();
         const storm::Tally &t = storm.tally();
+        QStringList menusOpened = t.menusOpened.values();
+        menusOpened.sort();
         qInfo().noquote()
             << QStringLiteral(
                    "seed %1: %2 steps in %3 runs (%15 took the bucket, %16 put the fire out): %4 won, %5 "
@@ -69,7 +71,7 @@ private slots:
                    .arg(t.sceneCloses)
                    .arg(t.budgetCloses)
                    .arg(t.popups)
-                   .arg(QStringList(t.menusOpened.values()).join(QLatin1Char(' ')))
+                   .arg(menusOpened.join(QLatin1Char(' ')))
                    .arg(t.verbs)
                    .arg(t.boxes)
                    .arg(t.drags)
