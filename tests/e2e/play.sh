@@ -179,6 +179,17 @@ close-scene)
     ;;
 esac
 
+# With no window manager the scene window takes the keyboard only at its first click, and its focus
+# arriving while a popup is open closes that popup. A slow run (valgrind) can open the popup of a
+# first click on a hotspot before that focus comes, so the first click is on the white surface right
+# of the buttons, which does nothing, and the play begins once the window holds the keyboard.
+click_at $((46 + 640)) $((80 + 30))
+for _ in $(seq "$tries"); do
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$scene" ]] && break
+    sleep 0.05
+done
+[[ $(xdotool getwindowfocus 2>/dev/null) == "$scene" ]] || fail "the scene window never took the keyboard"
+[[ $(visible_windows) == "$scene" ]] || fail "a press on the white surface showed a window"
 # The sun, near its top-left corner: Look at.
 choose $((209 + 1)) $((59 + 1)) 1 2
 answer_box "Look at..."
