@@ -25,9 +25,10 @@ expect_geometry "$scene" 46 80 651 455
 # The sun, (209, 59) 41 x 39 in the scene.
 x=$((46 + 209 + 20)) y=$((80 + 59 + 20))
 popup=$(open_popup $x $y)
-read -r left top _ _ < <(geometry "$popup")
+read -r left top w h <<<"$(geometry "$popup")"
 [[ $left -eq $x && $top -eq $y ]] || fail "the popup opened at $left,$top, the pointer is at $x,$y"
-choose_item "$popup" 1 2
+xdotool mousemove --sync $((left + w / 2)) $((top + h / 4)) click 1
+wait_gone "$popup"
 answer_box "Look at..." >/dev/null
 
 "$xclose" "$scene"

@@ -7,7 +7,8 @@ title="QUIB - The Quest for #419"
 work=$(mktemp -d)
 game_pid=""
 helpers=()
-tries=200
+# Every wait gives up after this many looks, 50 ms apart: long enough for a machine under load.
+tries=600
 
 cleanup() {
     [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
@@ -18,9 +19,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A screenshot of the whole screen into $QUIB_E2E_SHOTS, when that names a folder, for a person to
+# look at; nothing checks it.
+shot() {
+    [[ -n ${QUIB_E2E_SHOTS:-} && -n ${screen:-} ]] && command -v import >/dev/null &&
+        DISPLAY=$screen import -window root "$QUIB_E2E_SHOTS/$(tr -c 'a-zA-Z0-9\n' - <<<"$what $1").png" 2>/dev/null ||
+        true
+}
+
 fail() {
     echo "FAIL ($what): $*" >&2
-    [[ -s $work/game.log ]] && { echo "--- the game's output:" >&2; cat "$work/game.log" >&2; }
+    shot failed
+    [[ -s $work/game.log ]] && { echo "--- the game's output, its end:" >&2; tail -n 40 "$work/game.log" >&2; }
     exit 1
 }
 
@@ -32,6 +42,7 @@ start_xvfb() {
     for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
     [[ -s $work/display ]] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
+    screen=$DISPLAY
 }
 
 # Starts the game in the background with these arguments; its output goes to $work/game.log.
@@ -41,6 +52,17 @@ start_game() {
 }
 
 game_running() { kill -0 "$game_pid" 2>/dev/null; }
+
+# Runs a check until it passes, for as long as the other waits; returns its last status.
+retry() {
+    local status=0
+    for _ in $(seq "$tries"); do
+        status=0
+        "$@" && return 0 || status=$?
+        sleep 0.05
+    done
+    return $status
+}
 
 # The id of the one visible window with this exact title, once it is there.
 wait_window() {
@@ -60,6 +82,7 @@ wait_window() {
 
 # Waits until the window is no longer shown (unmapped or destroyed).
 wait_gone() {
+    [[ -n $1 ]] || fail "no window to wait for"
     for _ in $(seq "$tries"); do
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
         sleep 0.05
@@ -69,6 +92,7 @@ wait_gone() {
 
 # "left top width height" of a window's client area on the screen.
 geometry() {
+    [[ -n $1 ]] || fail "no window to read"
     xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
@@ -96,9 +120,10 @@ open_popup() {
     echo "$popup"
 }
 
-# Clicks item n of a popup's `count` items.
-choose_item() {
-    local popup=$1 n=$2 count=$3 x y w h
+# Opens the popup at x, y of the screen and clicks item n of its `count` items.
+choose_at() {
+    local popup n=$3 count=$4 x y w h
+    popup=$(open_popup "$1" "$2")
     read -r x y w h < <(geometry "$popup")
     xdotool mousemove --sync $((x + w / 2)) $((y + h * (2 * n - 1) / (2 * count))) click 1
     wait_gone "$popup"
@@ -110,13 +135,20 @@ answer_box() {
     local id
     id=$(wait_window "$1")
     xdotool windowfocus --sync "$id" 2>/dev/null || true
-    for _ in $(seq "$tries"); do
-        [[ $(xdotool getwindowfocus 2>/dev/null) == "$id" ]] && break
-        sleep 0.05
-    done
+    wait_focus "$id"
     xdotool key Return
     wait_gone "$id"
     echo "$id"
+}
+
+# Waits until the window holds the keyboard focus: the window manager has taken it in and the game
+# has seen it shown.
+wait_focus() {
+    for _ in $(seq "$tries"); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+        sleep 0.05
+    done
+    fail "window $1 never got the focus"
 }
 
 # Waits for the game to end and checks its exit status.

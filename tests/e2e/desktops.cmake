@@ -32,3 +32,40 @@ foreach(row IN LISTS quib_command_lines)
                      ${arguments})
     set_tests_properties(e2e_command_line_${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endforeach()
+
+# Under a window manager: openbox with Debian's configuration, its frames read back from the screen.
+quib_find_test_tool(QUIB_OPENBOX PROGRAM openbox PACKAGE openbox FOR "the window-manager tests")
+quib_find_test_tool(QUIB_XPROP PROGRAM xprop PACKAGE x11-utils FOR "the window-manager tests")
+quib_find_test_tool(QUIB_XMESSAGE PROGRAM xmessage PACKAGE x11-utils FOR "the window-manager tests")
+if(QUIB_OPENBOX AND QUIB_XPROP AND QUIB_XMESSAGE)
+    add_executable(xframe xframe.cpp)
+    target_link_libraries(xframe PRIVATE X11::X11)
+    foreach(scenario win maximize close-intro)
+        add_test(NAME e2e_openbox_${scenario}
+                 COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wm.sh $<TARGET_FILE:doreruda> $<TARGET_FILE:xclose>
+                         $<TARGET_FILE:xframe> ${CMAKE_BINARY_DIR} ${scenario})
+        set_tests_properties(e2e_openbox_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    endforeach()
+endif()
+
+# On a Wayland compositor: weston nested in Xvfb, the game natively (Qt's Wayland plugin) and
+# through XWayland.
+set(what "the Wayland tests")
+quib_find_test_tool(QUIB_WESTON PROGRAM weston PACKAGE weston FOR "${what}")
+quib_find_test_tool(QUIB_XWAYLAND PROGRAM Xwayland PACKAGE xwayland FOR "${what}")
+find_file(QUIB_QT_WAYLAND_PLUGIN libqwayland-generic.so
+          PATHS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/qt6/plugins/platforms
+          NO_DEFAULT_PATH DOC "Qt's Wayland platform plugin (Debian package qt6-wayland)")
+if(NOT QUIB_QT_WAYLAND_PLUGIN)
+    if(QUIB_REQUIRE_TEST_TOOLS)
+        message(FATAL_ERROR "Cannot leave out ${what}: Qt's Wayland plugin not found (Debian package qt6-wayland)")
+    endif()
+    message(STATUS "Leaving out ${what}: Qt's Wayland plugin not found (Debian package qt6-wayland)")
+endif()
+if(QUIB_WESTON AND QUIB_XWAYLAND AND QUIB_QT_WAYLAND_PLUGIN)
+    foreach(scenario native xwayland)
+        add_test(NAME e2e_weston_${scenario}
+                 COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wayland.sh $<TARGET_FILE:doreruda> ${scenario})
+        set_tests_properties(e2e_weston_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    endforeach()
+endif()

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The real game under a real window manager (openbox, with Debian's own configuration) on Xvfb,
+# driven by real pointer and key events through the frames the window manager draws.
+#
+#   wm.sh DORERUDA XCLOSE XFRAME BUILD_DIR SCENARIO
+#   SCENARIO: win          both windows framed, captioned, at their places, with the icon; WM_CLASS
+#                          names the installed desktop entry; every box a modal transient above the
+#                          scene with its whole title in its title bar; the win ends with status 0
+#             maximize     the scene maximized and restored through its title bar keeps its picture
+#                          in place with white beyond; its close box ends the game with status 0
+#             close-intro  the intro's close box ends the game with status 0
+# Screenshots of each step go to $QUIB_E2E_SHOTS when it names a folder.
+game=$1 xclose=$2 xframe=$3 build=$4 scenario=$5
+what="openbox, $scenario"
+source "$(dirname "$0")/desktop-lib.sh"
+
+start_xvfb
+HOME=$work openbox --config-file /etc/xdg/openbox/rc.xml --sm-disable >"$work/openbox.log" 2>&1 &
+helpers+=($!)
+for _ in $(seq "$tries"); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+
+# One property of a window, as xprop prints its value.
+property() { xprop -id "$1" "$2" | sed -En "s/^$2(\([^)]*\))?(: | = )//p"; }
+
+# A window the window manager has framed, with the caption in its title bar and the icon on it.
+expect_framed() {
+    local id=$1 extents
+    extents=$(property "$id" _NET_FRAME_EXTENTS)
+    [[ $extents =~ ^[0-9]+,\ [0-9]+,\ ([0-9]+), ]] && ((BASH_REMATCH[1] >= 10)) ||
+        fail "window $id has no title bar (frame extents: '$extents')"
+    [[ $(property "$id" _NET_WM_VISIBLE_NAME) == "\"$title\"" ]] || fail "window $id's frame shows another caption"
+    xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "window $id carries no 32 x 32 icon"
+}
+
+# The close box at the right end of a window's title bar, and the middle of that bar.
+close_box() {
+    local x y w _ r t
+    read -r x y w _ < <(geometry "$1")
+    IFS=', ' read -r _ r t _ < <(property "$1" _NET_FRAME_EXTENTS)
+    echo $((x + w + r - 10)) $((y - t / 2))
+}
+title_middle() {
+    local x y w _ t
+    read -r x y w _ < <(geometry "$1")
+    IFS=', ' read -r _ _ t _ < <(property "$1" _NET_FRAME_EXTENTS)
+    echo $((x + w / 2)) $((y - t / 2))
+}
+
+# The title bar of a wide reference window shows each title whole; its text is what a box's title
+# bar must show too. xmessage is an X client like any other, framed by the same window manager.
+save_title() {
+    local name=$1 file=$2 pid id
+    xmessage -title "$name" "$(printf '%*s' 160 '')" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq "$tries"); do
+        id=$(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null | head -n1 || true)
+        [[ -n $id && $(xdotool getwindowfocus 2>/dev/null) == "$id" ]] && break
+        sleep 0.05
+    done
+    [[ -n $id ]] || fail "the reference window '$name' did not open"
+    # The window manager redraws the frame once it has focused the window: the title text is taken
+    # once two readings agree.
+    retry "$xframe" title-save "$id" "$file" 2>/dev/null
+    retry same_title "$id" "$file" || fail "the reference title '$name' could not be read"
+    kill "$pid"
+    wait_gone "$id"
+}
+
+same_title() {
+    "$xframe" title-save "$1" "$2.again" 2>/dev/null && cmp -s "$2" "$2.again" && return 0
+    mv "$2.again" "$2" 2>/dev/null
+    return 1
+}
+
+# A verb's box: a modal transient of the scene, above it, its whole title in its title bar.
+check_box() {
+    local name=$1 reference=$2 id stacking
+    id=$(wait_window "$name")
+    [[ $(property "$id" WM_TRANSIENT_FOR) == "window id # $(printf "0x%x" "$scene")" ]] ||
+        fail "the box '$name' is not a transient of the scene"
+    property "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box '$name' is not modal"
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    # The client list stacks from the bottom.
+    [[ " $stacking " == *" $(printf '0x%x' "$scene") "*"$(printf '0x%x' "$id") "* ]] ||
+        fail "the box '$name' is not above the scene (stacking: $stacking)"
+    wait_focus "$id"
+    retry "$xframe" title-find "$id" "$reference" >"$work/find" || fail "the box '$name' cuts its title: $(tail -n1 "$work/find")"
+    shot "$name"
+    answer_box "$name" >/dev/null
+}
+
+if [[ $scenario == win ]]; then
+    save_title "Look at..." "$work/look-at"
+    save_title "Pick up..." "$work/pick-up"
+    save_title "Quib Game" "$work/quib-game"
+fi
+
+start_game
+intro=$(wait_window "$title")
+expect_geometry "$intro" 145 144 244 269
+expect_framed "$intro"
+shot intro
+
+if [[ $scenario == close-intro ]]; then
+    xdotool mousemove --sync $(close_box "$intro") click 1
+    wait_exit 0
+    echo "PASS: under openbox the intro's close box ends the game with status 0"
+    exit 0
+fi
+
+if [[ $scenario == win ]]; then
+    # The windows' class is the desktop entry's StartupWMClass, as installed.
+    cmake --install "$build" --component desktop --prefix "$work/prefix" >/dev/null
+    entry=$(find "$work/prefix" -name io.github.quibgame.Quib.desktop)
+    [[ -n $entry ]] || fail "the desktop entry was not installed"
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    [[ -n $wm_class ]] || fail "the installed desktop entry has no StartupWMClass"
+    class=$(property "$intro" WM_CLASS)
+    [[ $class =~ ^\"[^\"]*\",\ \"(.*)\"$ && ${BASH_REMATCH[1]} == "$wm_class" ]] ||
+        fail "WM_CLASS is $class, the desktop entry's StartupWMClass '$wm_class'"
+fi
+
+wait_focus "$intro"
+xdotool mousemove --sync $((145 + 155 + 40)) $((144 + 240 + 10)) click 1
+wait_gone "$intro"
+scene=$(wait_window "$title")
+expect_geometry "$scene" 46 80 651 455
+expect_framed "$scene"
+wait_focus "$scene"
+shot scene
+
+if [[ $scenario == maximize ]]; then
+    # The pointer leaves the scene, so that nothing but the fire changes while it is read.
+    xdotool mousemove --sync 1500 1100
+    "$xframe" save "$scene" "$work/scene"
+    # A double click on the title bar maximizes the window, another restores it.
+    xdotool mousemove --sync $(title_middle "$scene") click --repeat 2 --delay 100 1
+    for _ in $(seq "$tries"); do
+        property "$scene" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && break
+        sleep 0.05
+    done
+    property "$scene" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the scene was not maximized"
+    read -r _ _ w h < <(geometry "$scene")
+    ((w > 1000 && h > 1000)) || fail "the maximized scene is ${w}x$h"
+    xdotool mousemove --sync 1500 1150
+    # The fire, 311,339 92 x 106, turns on its own.
+    retry "$xframe" unmoved "$scene" "$work/scene" 311 339 92 106 >"$work/unmoved" ||
+        fail "maximized, the scene moved or is not white beyond: $(tail -n1 "$work/unmoved")"
+    shot maximized
+    xdotool mousemove --sync $(title_middle "$scene") click --repeat 2 --delay 100 1
+    for _ in $(seq "$tries"); do
+        property "$scene" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || break
+        sleep 0.05
+    done
+    for _ in $(seq "$tries"); do
+        [[ $(geometry "$scene") == "46 80 651 455" ]] && break
+        sleep 0.05
+    done
+    expect_geometry "$scene" 46 80 651 455
+    xdotool mousemove --sync 1500 1100
+    retry "$xframe" unmoved "$scene" "$work/scene" 311 339 92 106 >"$work/unmoved" ||
+        fail "restored, the scene changed: $(tail -n1 "$work/unmoved")"
+    xdotool mousemove --sync $(close_box "$scene") click 1
+    wait_exit 0
+    echo "PASS: under openbox the scene maximized and restored in place; its close box ends the game with status 0"
+    exit 0
+fi
+
+# The whole game through its boxes: the sun, the bucket and its two boxes, the fire, the win.
+choose_at $((46 + 210)) $((80 + 60)) 1 2
+check_box "Look at..." "$work/look-at"
+choose_at $((46 + 248)) $((80 + 290)) 2 2
+check_box "Pick up..." "$work/pick-up"
+check_box "Pick up..." "$work/pick-up"
+choose_at $((46 + 315)) $((80 + 379)) 3 3
+choose_at $((46 + 316)) $((80 + 410)) 2 2
+check_box "Pick up..." "$work/pick-up"
+check_box "Quib Game" "$work/quib-game"
+wait_exit 0
+echo "PASS: under openbox, framed windows at their places, boxes with their whole titles, the win with status 0"
