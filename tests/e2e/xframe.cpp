@@ -74,8 +74,8 @@ Rect titleBar(Window window)
     unsigned long count, after;
     unsigned char *data = nullptr;
     const Atom extents = XInternAtom(display(), "_NET_FRAME_EXTENTS", False);
-    if (XGetWindowProperty(display(), window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) != Success ||
+    if (XGetWindowProperty(display(), window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) != Success ||
         count != 4)
         die("the window has no frame extents");
     const long *edge = reinterpret_cast<const long *>(data);
@@ -120,9 +120,9 @@ Picture ink(const Picture &bar)
         std::map<unsigned long, int> counts;
         for (int x = 0; x < bar.width; ++x)
             ++counts[bar.at(x, y)];
-        const unsigned long background =
-            std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })
-                ->first;
+        const unsigned long background = std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
+                                             return a.second < b.second;
+                                         })->first;
         for (int x = 0; x < bar.width; ++x)
             mask.pixels[std::size_t(y) * bar.width + x] = distance(bar.at(x, y), background) > 96;
     }
@@ -186,8 +186,9 @@ int titleFind(Window window, const char *file)
                 best = same, bestX = left;
         }
     const int all = text.width * text.height;
-    std::printf("best placement of the %dx%d title text at x %d of the %d-pixel title bar: %d of %d pixels agree\n",
-                text.width, text.height, bestX, mask.width, std::max(best, 0), all);
+    std::printf(
+        "best placement of the %dx%d title text at x %d of the %d-pixel title bar: %d of %d pixels agree\n",
+        text.width, text.height, bestX, mask.width, std::max(best, 0), all);
     return best == all ? 0 : 1;
 }
 
@@ -202,15 +203,15 @@ int unmoved(Window window, const char *file, const Rect &mayChange)
     for (int y = 0; y < now.height; ++y)
         for (int x = 0; x < now.width; ++x) {
             if (x < before.width && y < before.height) {
-                const bool exempt = x >= mayChange.x && x < mayChange.x + mayChange.width && y >= mayChange.y &&
-                                    y < mayChange.y + mayChange.height;
+                const bool exempt = x >= mayChange.x && x < mayChange.x + mayChange.width &&
+                                    y >= mayChange.y && y < mayChange.y + mayChange.height;
                 moved += !exempt && now.at(x, y) != before.at(x, y);
             } else {
                 notWhite += now.at(x, y) != 0xffffff;
             }
         }
-    std::printf("client area %dx%d: %d pixels of the saved %dx%d changed, %d beyond it not white\n", now.width,
-                now.height, moved, before.width, before.height, notWhite);
+    std::printf("client area %dx%d: %d pixels of the saved %dx%d changed, %d beyond it not white\n",
+                now.width, now.height, moved, before.width, before.height, notWhite);
     return moved == 0 && notWhite == 0 ? 0 : 1;
 }
 
@@ -233,6 +234,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (command == "unmoved" && argc == 8)
-        return unmoved(window, argv[3], {std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])});
+        return unmoved(window, argv[3],
+                       {std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])});
     die("unknown command " + command);
 }
