@@ -87,7 +87,7 @@ wait_gone() {
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
         sleep 0.05
     done
-    fail "window $1 stayed on screen"
+    fail "window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)') stayed on screen"
 }
 
 # "left top width height" of a window's client area on the screen.

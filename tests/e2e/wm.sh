@@ -125,12 +125,15 @@ if [[ $scenario == win ]]; then
 fi
 
 wait_focus "$intro"
+# A player presses what the window shows: once the game has drawn it.
+retry "$xframe" painted "$intro" - >/dev/null || fail "the intro window was never drawn"
 xdotool mousemove --sync $((145 + 155 + 40)) $((144 + 240 + 10)) click 1
 wait_gone "$intro"
 scene=$(wait_window "$title")
 expect_geometry "$scene" 46 80 651 455
 expect_framed "$scene"
 wait_focus "$scene"
+retry "$xframe" painted "$scene" - >/dev/null || fail "the scene window was never drawn"
 shot scene
 
 if [[ $scenario == maximize ]]; then

@@ -5,6 +5,8 @@
 //   xframe title-find WINDOW FILE     status 0 if that saved text is drawn whole in this window's
 //                                     title bar, 1 if not (cut short, or missing)
 //   xframe save WINDOW FILE           saves the window's client area
+//   xframe painted WINDOW -           status 0 once the client area shows a picture (many colours),
+//                                     not the blank of a window the game has not drawn yet
 //   xframe unmoved WINDOW FILE X Y W H  status 0 if the client area shows the saved one unchanged at
 //                                     its top left, except in the rectangle X Y W H (the one part
 //                                     that may change on its own), and white beyond it
@@ -215,13 +217,23 @@ int unmoved(Window window, const char *file, const Rect &mayChange)
     return moved == 0 && notWhite == 0 ? 0 : 1;
 }
 
+int painted(Window window)
+{
+    const Picture now = grab(clientArea(window));
+    std::vector<unsigned long> colours = now.pixels;
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+    std::printf("the client area shows %ld colours\n", long(distinct));
+    return distinct >= 16 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
     if (argc < 4)
-        die("usage: xframe title-save|title-find|save|unmoved WINDOW FILE [X Y W H]");
+        die("usage: xframe title-save|title-find|save|painted|unmoved WINDOW FILE [X Y W H]");
     const Window window = std::strtoul(argv[2], nullptr, 0);
     if (command == "title-save") {
         save(titleText(ink(grab(titleBar(window)))), argv[3]);
@@ -233,6 +245,8 @@ int main(int argc, char **argv)
         save(grab(clientArea(window)), argv[3]);
         return 0;
     }
+    if (command == "painted")
+        return painted(window);
     if (command == "unmoved" && argc == 8)
         return unmoved(window, argv[3],
                        {std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])});
