@@ -21,6 +21,11 @@ xdotool mousemove --sync $((145 + 155 + 40)) $((144 + 240 + 10)) click 1
 wait_gone "$intro"
 scene=$(wait_window "$title")
 expect_geometry "$scene" 46 80 651 455
+# With no window manager the scene takes the keyboard at its first click, and the focus arriving
+# while a popup is open would close it: the first click goes to the white surface right of the
+# buttons, which does nothing.
+xdotool mousemove --sync $((46 + 640)) $((80 + 30)) click 1
+wait_focus "$scene"
 
 # The sun, (209, 59) 41 x 39 in the scene.
 x=$((46 + 209 + 20)) y=$((80 + 59 + 20))
