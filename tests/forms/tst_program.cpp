@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -215,6 +216,9 @@ void TestProgram::windowEnabled()
     QCOMPARE(den.isEnabled(), enabled);
     heard().clear();
     QPushButton &bell = den.commandButton("cmdBell");
+    // A key presses a button at once and clicks it when the pressed look ends; a disabled window
+    // lets neither happen.
+    QSignalSpy pressed(&bell, &QAbstractButton::pressed);
     switch (input) {
     case 0:
         QTest::mouseClick(&den.surface(), Qt::LeftButton, {}, {20, 20});
@@ -234,8 +238,10 @@ void TestProgram::windowEnabled()
         seen.removeAll("Den tick");
         return seen;
     };
-    if (expected.isEmpty())
-        QTest::qWait(200); // long enough for a pressed look to end in a click
+    if (expected.isEmpty()) {
+        QCoreApplication::processEvents();
+        QCOMPARE(pressed.count(), 0);
+    }
     QTRY_COMPARE(handled(), expected);
 }
 
