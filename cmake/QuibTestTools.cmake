@@ -1,10 +1,12 @@
 # Finding the tools a test needs, so that a build without them still builds the game.
 #
 #   quib_find_test_tool(<var> PACKAGE <debian-package> FOR <what needs it>
-#                       {PROGRAM <name>... | CMAKE_PACKAGE <find_package name> [COMPONENTS <c>...]})
+#                       {PROGRAM <name>... | FILE <name> PATHS <folder>... |
+#                        CMAKE_PACKAGE <find_package name> [COMPONENTS <c>...]})
 #
-# PROGRAM looks for an executable (find_program) and sets <var> to its path; CMAKE_PACKAGE runs
-# find_package() and sets <var> to TRUE. When the tool is missing, <var> is FALSE and one status line
+# PROGRAM looks for an executable (find_program) and sets <var> to its path; FILE looks for a file in
+# the given folders only (find_file), such as a plug-in, and sets <var> to its path; CMAKE_PACKAGE
+# runs find_package() and sets <var> to TRUE. When the tool is missing, <var> is FALSE and one status line
 # names what is left out and the Debian package that brings the tool:
 #
 #   -- Leaving out the end-to-end tests: Xvfb not found (Debian package xvfb)
@@ -23,14 +25,19 @@ include_guard(GLOBAL)
 option(QUIB_REQUIRE_TEST_TOOLS "Stop at configure when a tool some test needs is missing" OFF)
 
 function(quib_find_test_tool var)
-    cmake_parse_arguments(ARG "" "PACKAGE;FOR;CMAKE_PACKAGE" "PROGRAM;COMPONENTS" ${ARGN})
-    if(NOT ARG_PACKAGE OR NOT ARG_FOR OR (NOT ARG_PROGRAM AND NOT ARG_CMAKE_PACKAGE))
-        message(FATAL_ERROR "quib_find_test_tool(${var}): PACKAGE, FOR and PROGRAM or CMAKE_PACKAGE are required")
+    cmake_parse_arguments(ARG "" "PACKAGE;FOR;CMAKE_PACKAGE;FILE" "PROGRAM;PATHS;COMPONENTS" ${ARGN})
+    if(NOT ARG_PACKAGE OR NOT ARG_FOR OR (NOT ARG_PROGRAM AND NOT ARG_FILE AND NOT ARG_CMAKE_PACKAGE))
+        message(FATAL_ERROR "quib_find_test_tool(${var}): PACKAGE, FOR and PROGRAM, FILE or CMAKE_PACKAGE are required")
     endif()
+    set(doc "Needed by ${ARG_FOR} (Debian package ${ARG_PACKAGE})")
     if(ARG_PROGRAM)
-        find_program(${var} NAMES ${ARG_PROGRAM} DOC "Needed by ${ARG_FOR} (Debian package ${ARG_PACKAGE})")
+        find_program(${var} NAMES ${ARG_PROGRAM} DOC "${doc}")
         set(found "${${var}}")
         list(GET ARG_PROGRAM 0 name)
+    elseif(ARG_FILE)
+        find_file(${var} ${ARG_FILE} PATHS ${ARG_PATHS} NO_DEFAULT_PATH DOC "${doc}")
+        set(found "${${var}}")
+        set(name "${ARG_FILE}")
     else()
         if(ARG_COMPONENTS)
             find_package(${ARG_CMAKE_PACKAGE} QUIET COMPONENTS ${ARG_COMPONENTS})
@@ -46,7 +53,7 @@ function(quib_find_test_tool var)
     endif()
 
     if(found)
-        if(NOT ARG_PROGRAM)
+        if(ARG_CMAKE_PACKAGE)
             set(${var} TRUE PARENT_SCOPE)
         endif()
         return()

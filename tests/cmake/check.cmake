@@ -28,16 +28,17 @@ if(NOT status EQUAL 0)
 endif()
 expect_lines("${output}" "-- Leaving out the test without a tool: quib-no-such-tool not found \\(Debian package quib-no-such-package\\)\n" 1)
 expect_lines("${output}" "-- Leaving out the test without a library: QuibNoSuchLibrary not found \\(Debian package libquib-no-such-dev\\)\n" 1)
-expect_lines("${output}" "Leaving out the test with a tool" 0)
-expect_lines("${output}" "Leaving out" 2)
+expect_lines("${output}" "-- Leaving out the test without a file: quib-no-such-plugin.so not found \\(Debian package quib-no-such-plugins\\)\n" 1)
+expect_lines("${output}" "Leaving out the test with a" 0)
+expect_lines("${output}" "Leaving out" 3)
 
 # Only the test whose tool is there is registered.
 execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" -N --test-dir "${SCRATCH}/plain"
     OUTPUT_VARIABLE tests RESULT_VARIABLE status)
 string(REGEX MATCHALL "Test +#[0-9]+: [a-z_]+" registered "${tests}")
 string(REGEX REPLACE "Test +#[0-9]+: " "" registered "${registered}")
-if(NOT status EQUAL 0 OR NOT registered STREQUAL "with_tool")
-    message(FATAL_ERROR "expected only the test with_tool, found '${registered}':\n${tests}")
+if(NOT status EQUAL 0 OR NOT registered STREQUAL "with_tool;with_file")
+    message(FATAL_ERROR "expected only the tests with_tool and with_file, found '${registered}':\n${tests}")
 endif()
 
 # With every tool required, the first missing one stops the configure, naming its package.

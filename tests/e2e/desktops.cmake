@@ -53,15 +53,10 @@ endif()
 set(what "the Wayland tests")
 quib_find_test_tool(QUIB_WESTON PROGRAM weston PACKAGE weston FOR "${what}")
 quib_find_test_tool(QUIB_XWAYLAND PROGRAM Xwayland PACKAGE xwayland FOR "${what}")
-find_file(QUIB_QT_WAYLAND_PLUGIN libqwayland-generic.so
-          PATHS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/qt6/plugins/platforms
-          NO_DEFAULT_PATH DOC "Qt's Wayland platform plugin (Debian package qt6-wayland)")
-if(NOT QUIB_QT_WAYLAND_PLUGIN)
-    if(QUIB_REQUIRE_TEST_TOOLS)
-        message(FATAL_ERROR "Cannot leave out ${what}: Qt's Wayland plugin not found (Debian package qt6-wayland)")
-    endif()
-    message(STATUS "Leaving out ${what}: Qt's Wayland plugin not found (Debian package qt6-wayland)")
-endif()
+# Qt's Wayland platform plug-in.
+quib_find_test_tool(QUIB_QT_WAYLAND_PLUGIN FILE libqwayland-generic.so
+    PATHS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/qt6/plugins/platforms
+    PACKAGE qt6-wayland FOR "${what}")
 if(QUIB_WESTON AND QUIB_XWAYLAND AND QUIB_QT_WAYLAND_PLUGIN)
     foreach(scenario native xwayland)
         add_test(NAME e2e_weston_${scenario}
