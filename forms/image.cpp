@@ -32,22 +32,28 @@ Image::Image(const ElementDef &def)
 {
     if (def.picture.isNull())
         return;
-    pictureSize_ = def.picture.size();
+    // A picture may keep fewer pixels than it shows (one a block, its device pixel ratio below 1):
+    // its size is the one it is drawn at.
+    pictureSize_ = def.picture.deviceIndependentSize().toSize();
     const QRect inner =
         borderStyle_ == FixedSingle ? rect_.adjusted(kBorder, kBorder, -kBorder, -kBorder) : rect_;
-    // No copy: the picture shares the definition's pixels.
-    drawn_ = def.stretch ? def.picture.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                         : def.picture;
+    if (def.stretch) {
+        drawn_ = def.picture.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        drawn_.setDevicePixelRatio(1);
+    } else {
+        drawn_ = def.picture; // no copy: the picture shares the definition's pixels
+    }
 }
 
 void Image::paint(QPainter &painter) const
 {
+    QPoint at = rect_.topLeft();
     if (borderStyle_ == FixedSingle) {
         paintBorder(painter, rect_);
-        painter.drawImage(rect_.topLeft() + QPoint(kBorder, kBorder), drawn_);
-    } else {
-        painter.drawImage(rect_.topLeft(), drawn_);
+        at += QPoint(kBorder, kBorder);
     }
+    // At its own size, nearest pixel: a picture kept one pixel a block is drawn block by block.
+    painter.drawImage(QRectF(at, drawn_.deviceIndependentSize()), drawn_);
 }
 
 } // namespace forms

@@ -1,6 +1,7 @@
-// Checks the pictures the game carries against their stored files: each built-in picture shows every
-// pixel of its file as Qt decodes that file, transparent where the file is transparent, and is drawn
-// from the program's own data, the same pixels every time, never a copy.
+// Checks the pictures the game carries against their stored files: each built-in picture, drawn at its
+// own size, shows every pixel of its file as Qt decodes that file, transparent where the file is
+// transparent, at every display density; and it is drawn from the program's own data, the same pixels
+// every time, never a copy, and the farmyard, drawn in 2 x 2 blocks, in a quarter of the memory.
 #include <assets/assets.h>
 
 #include <QFile>
@@ -27,13 +28,27 @@ QRgb seen(QRgb pixel)
     return qAlpha(pixel) == 0 ? 0 : pixel;
 }
 
-// The picture drawn over a colour, as the windows draw it.
-QImage drawnOver(const QImage &picture, const QColor &ground)
+// The picture drawn at its own size over a colour, as the windows draw it, at a display density.
+QImage drawnOver(const QImage &picture, const QColor &ground, qreal density = 1)
 {
-    QImage canvas(picture.size(), QImage::Format_RGB32);
+    const QSizeF size = picture.deviceIndependentSize();
+    QImage canvas((size * density).toSize(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(density);
     canvas.fill(ground);
     QPainter painter(&canvas);
-    painter.drawImage(0, 0, picture);
+    painter.drawImage(QRectF(QPointF(0, 0), size), picture);
+    painter.end();
+    return canvas;
+}
+
+// The picture drawn at its own size, transparency kept.
+QImage drawn(const QImage &picture)
+{
+    QImage canvas(picture.deviceIndependentSize().toSize(), QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), picture);
     painter.end();
     return canvas;
 }
@@ -50,6 +65,8 @@ private slots:
     void drawnLikeTheStoredFile();
     void drawnFromTheProgramsData_data();
     void drawnFromTheProgramsData();
+    void keptOnePixelABlock_data();
+    void keptOnePixelABlock();
 };
 
 namespace {
@@ -92,7 +109,7 @@ void TestBuiltInPictures::samePixelsAsTheStoredFile()
     QFETCH(QString, path);
     QFETCH(void *, picture);
     const QImage stored = decode(path);
-    const QImage builtIn = pictureOf(picture)();
+    const QImage builtIn = drawn(pictureOf(picture)());
     QCOMPARE(builtIn.size(), stored.size());
     for (int y = 0; y < stored.height(); ++y)
         for (int x = 0; x < stored.width(); ++x)
@@ -109,15 +126,18 @@ void TestBuiltInPictures::drawnLikeTheStoredFile_data()
     pictureRows();
 }
 
-// Over two different grounds, so that a pixel made transparent or opaque by mistake shows.
+// Over two different grounds, so that a pixel made transparent or opaque by mistake shows, and at
+// the display densities the game is played at, where a picture kept one pixel a block must come out
+// as the stored one scaled.
 void TestBuiltInPictures::drawnLikeTheStoredFile()
 {
     QFETCH(QString, path);
     QFETCH(void *, picture);
     const QImage stored = decode(path);
     const QImage builtIn = pictureOf(picture)();
-    for (const QColor &ground : {QColor(Qt::white), QColor(0x12, 0x34, 0x56)})
-        QCOMPARE(drawnOver(builtIn, ground), drawnOver(stored, ground));
+    for (const qreal density : {1.0, 1.5, 2.0})
+        for (const QColor &ground : {QColor(Qt::white), QColor(0x12, 0x34, 0x56)})
+            QCOMPARE(drawnOver(builtIn, ground, density), drawnOver(stored, ground, density));
 }
 
 void TestBuiltInPictures::drawnFromTheProgramsData_data()
@@ -139,6 +159,24 @@ void TestBuiltInPictures::drawnFromTheProgramsData()
     // Drawing it leaves the program's pixels where they were.
     drawnOver(first, Qt::white);
     QCOMPARE(first.constBits(), second.constBits());
+}
+
+void TestBuiltInPictures::keptOnePixelABlock_data()
+{
+    QTest::addColumn<void *>("picture");
+    QTest::addColumn<QSize>("size");
+    // The farmyard is drawn in 2 x 2 blocks, and at 1000 kB whole it is the one picture worth it.
+    QTest::newRow("background") << reinterpret_cast<void *>(&assets::background) << QSize(640, 400);
+}
+
+// The large picture drawn in 2 x 2 blocks keeps one pixel a block: a quarter of the memory.
+void TestBuiltInPictures::keptOnePixelABlock()
+{
+    QFETCH(void *, picture);
+    QFETCH(QSize, size);
+    const QImage builtIn = pictureOf(picture)();
+    QCOMPARE(builtIn.deviceIndependentSize(), QSizeF(size));
+    QCOMPARE(builtIn.size(), size / 2);
 }
 
 QTEST_MAIN(TestBuiltInPictures)
