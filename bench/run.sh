@@ -18,8 +18,11 @@
 #   A11Y=1                          every run with a session bus and the accessibility bus up and a
 #                                   screen reader announced (org.a11y.Status ScreenReaderEnabled), as on a
 #                                   desktop with a screen reader on: the cost of the accessibility bridge
-#   SMAPS=0                         leaves out the copy of /proc/PID/smaps at the memory point of the
-#                                   first full run of each program (logs/smaps-*)
+#   PROFILE=0                       leaves out the profile (results/profile/): the instructions of each
+#                                   loaded library to the end of each step (from the callgrind counts),
+#                                   the resident memory of each mapping at the memory point of the first
+#                                   full run (/proc/PID/smaps), the libraries loaded (LD_DEBUG=files) and
+#                                   the files opened or looked for (strace) in one more run of each
 #   BENCH_BUILD=DIR                 where the builds, logs and results go (/tmp/build-bench)
 #   JOBS=N                          build jobs (8)
 set -euo pipefail
@@ -32,7 +35,7 @@ flicker_runs=${FLICKER_RUNS:-3}
 flicker_idle=${FLICKER_IDLE:-10}
 callgrind=${CALLGRIND:-1}
 a11y=${A11Y:-0}
-smaps=${SMAPS:-1}
+profile=${PROFILE:-1}
 nice=${NICE:-$([[ $(id -u) -eq 0 ]] && echo -10 || echo 0)}
 jobs=${JOBS:-8}
 
@@ -117,6 +120,8 @@ start_buses() {
 trap cleanup EXIT
 
 # One run: a fresh X server (24-bit, no window manager), the driver and the program, then the server goes.
+# Set by the profile for one run: more variables for the program's environment.
+run_env=()
 run_attempt() {
     local name=$1 mode=$2 program=$3 play=$4 idle_s=$5 tag=$6 display
     shift 6
@@ -137,9 +142,9 @@ run_attempt() {
         start_buses "$display" "$tag"
         bus=$bus_address
     fi
-    [[ $smaps == 1 && $mode == full && ! -e $out/logs/smaps-$name ]] && extra=(--smaps "$out/logs/smaps-$name")
+    [[ $profile == 1 && $mode == full && ! -e $out/logs/smaps-$name ]] && extra=(--smaps "$out/logs/smaps-$name")
     local result
-    result=$(env -i PATH=/usr/bin:/bin HOME="$out/runtime" XDG_RUNTIME_DIR="$out/runtime" LANG=C.UTF-8 \
+    result=$(env -i "${run_env[@]}" PATH=/usr/bin:/bin HOME="$out/runtime" XDG_RUNTIME_DIR="$out/runtime" LANG=C.UTF-8 \
         DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$bus" \
         nice -n "$nice" "$drive" "${steps[@]}" "${extra[@]}" --log "$out/logs/$tag.log" -- "$program" "$@")
     local status=$?
@@ -199,6 +204,40 @@ if [[ $callgrind == 1 ]] && valgrind=$(command -v valgrind); then
         echo "$line" >>"$out/runs.txt"
     done
 fi
+
+# The profile: where the instructions, the memory and the start's file look-ups go, program by program.
+if [[ $profile == 1 ]]; then
+    echo "Profiling (libraries loaded, files opened)" >&2
+    mkdir -p "$out/profile"
+    for name in game bare; do
+        program=$game
+        [[ $name == bare ]] && program=$bare
+        for step in startup handover; do
+            file=$out/callgrind-$name-$step.out
+            [[ -s $file ]] && awk -f "$root/bench/profile/objects.awk" "$file" >"$out/profile/instructions-$name-$step.txt"
+        done
+        [[ -s $out/logs/smaps-$name ]] && awk -f "$root/bench/profile/smaps.awk" "$out/logs/smaps-$name" >"$out/profile/memory-$name.txt"
+        # The objects the dynamic loader loaded, in order, to the end of a whole run.
+        run_env=(LD_DEBUG=files LD_DEBUG_OUTPUT="$out/profile/ld-$name")
+        run_one "$name" profile "$program" close 0 "profile-ld-$name" >/dev/null
+        run_env=()
+        # One file per process: the driver's and the program's; the program's names it.
+        grep -l -F "needed by $program " "$out/profile/ld-$name".* 2>/dev/null | head -n1 | xargs -r cat | sed -n 's/.*file=\([^ ]*\).*\[0\];  needed by.*/\1/p; s/.*file=\([^ ]*\).*\[0\];  dynamically loaded by.*/\1 (dlopen)/p' |
+            awk '!seen[$0]++' >"$out/profile/loaded-$name.txt"
+        rm -f "$out/profile/ld-$name".*
+        # The files opened and looked for in a quick run: start, hand-over, popup, close.
+        if strace=$(command -v strace); then
+            trace=$out/profile/files-$name.txt
+            run_one "$name" profile "$strace" close 0 "profile-strace-$name" -f -e trace=%file -o "$trace" \
+                "$program" >/dev/null
+            {
+                echo "$(grep -c 'open' "$trace") opened or looked for, $(grep -c 'open.*ENOENT' "$trace") of them not found"
+                grep -o 'open[a-z]*([^"]*"[^"]*"' "$trace" | sed 's/.*"\(.*\)"/\1/' | sort | uniq -c | sort -rn
+            } >"$out/profile/opened-$name.txt"
+            rm -f "$trace"
+        fi
+    done
+fi
 elapsed=$(($(date +%s) - started))
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
@@ -210,7 +249,9 @@ qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknown)
     echo "Flags, game: $game_flags; reference: $bare_flags."
     echo
     awk -v idle="$idle" -f "$root/bench/report.awk" "$out/runs.txt"
-    [[ -s $out/repeated.txt ]] && echo "Runs repeated after a failure: $(wc -l <"$out/repeated.txt") ($(sort -u "$out/repeated.txt" | tr '\n' ' ')); see logs/*-failed-*.log."
+    if [[ -s $out/repeated.txt ]]; then
+        echo "Runs repeated after a failure: $(wc -l <"$out/repeated.txt") ($(sort -u "$out/repeated.txt" | tr '\n' ' ')); see logs/*-failed-*.log."
+    fi
 } | tee "$out/table.md"
 echo >&2
 echo "Raw runs: $out/runs.txt; table: $out/table.md; program output: $out/logs/" >&2
