@@ -1,5 +1,7 @@
 #include "commandbutton.h"
 
+#include "accessibility.h"
+
 #include <QKeyEvent>
 
 namespace forms {
@@ -14,9 +16,10 @@ CommandButton::CommandButton(QWidget *parent, Dispatcher &events, const ElementD
     setEnabled(def.enabled);
     setVisible(def.visible);
     // A key's press animation clicks a moment later; by then the window may have been disabled or
-    // hidden by an earlier click, and a button there can no longer be clicked.
+    // hidden by an earlier click, and a button there can no longer be clicked. The accessibility
+    // interface may click it at any moment too: a click is taken only when a mouse player's would be.
     connect(this, &QPushButton::clicked, this, [this] {
-        if (isEnabled() && isVisible())
+        if (!inputBlocked(*this))
             events_.dispatch(handler);
     });
 }

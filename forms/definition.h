@@ -70,6 +70,9 @@ struct ElementDef
 {
     Kind kind = Kind::Image;
     QString name{};
+    // Image: what a screen reader calls it. Images of one name are one thing to it (the frames of an
+    // animation); an image without one is not reported.
+    QString accessibleName{};
     Place place{};
     bool visible = true;
     bool enabled = true;

@@ -199,12 +199,22 @@ void Form::popupMenu(const QString &menuName)
     if (program_.hasEnded() ||
         std::none_of(items.begin(), items.end(), [](auto &i) { return i.isVisible(); }))
         return;
+    QMenu *popup = chosenMenu.popup();
     LeftButtonOnly leftOnly;
-    chosenMenu.popup()->installEventFilter(&leftOnly);
-    QAction *chosen = chosenMenu.popup()->exec(surface_->pointerOnScreen());
-    chosenMenu.popup()->removeEventFilter(&leftOnly);
+    popup->installEventFilter(&leftOnly);
+    // A click closes the popup before its item triggers; an item triggered through the accessibility
+    // interface does not, so the popup is closed here, and exec() returns the same way for both.
+    QAction *chosen = nullptr;
+    const auto choice = connect(popup, &QMenu::triggered, popup, [popup, &chosen](QAction *action) {
+        chosen = action;
+        popup->hide();
+    });
+    popup->exec(surface_->pointerOnScreen());
+    disconnect(choice);
+    popup->removeEventFilter(&leftOnly);
+    // Only a listed item can be chosen, however it was triggered.
     for (const MenuItem &item : items)
-        if (chosen && item.action() == chosen)
+        if (chosen && item.action() == chosen && item.isVisible())
             dispatch(item.handler);
 }
 

@@ -2,7 +2,10 @@
 
 namespace forms {
 
-Graphic::Graphic(const ElementDef &def) : name_(def.name), kind_(def.kind), visible_(def.visible) {}
+Graphic::Graphic(const ElementDef &def)
+    : name_(def.name), accessibleName_(def.accessibleName), kind_(def.kind), visible_(def.visible)
+{
+}
 
 void Graphic::setVisible(bool visible)
 {

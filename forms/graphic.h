@@ -29,6 +29,8 @@ public:
     Graphic &operator=(const Graphic &) = delete;
 
     const QString &name() const { return name_; }
+    // What a screen reader calls it; empty for a graphic it is not told about.
+    const QString &accessibleName() const { return accessibleName_; }
     Kind kind() const { return kind_; }
     bool isVisible() const { return visible_; }
     void setVisible(bool visible);
@@ -40,6 +42,7 @@ public:
 
 private:
     QString name_;
+    QString accessibleName_;
     Kind kind_;
     bool visible_;
     GraphicListener *listener_ = nullptr;

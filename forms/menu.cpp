@@ -25,6 +25,8 @@ Menu::Menu(QWidget *owner, const ElementDef &def) : name_(def.name), popup_(new 
 {
     if (def.visible)
         qFatal("Menu %s: menus serve only as popups and must be declared hidden", qPrintable(def.name));
+    // Screen readers name the popup after its menu.
+    popup_->setAccessibleName(def.caption);
     items_.reserve(def.items.size());
     for (const MenuItemDef &item : def.items) {
         // Captions are shown as they stand: "&" marks no access key in these menus.

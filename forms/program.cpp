@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLayout>
@@ -39,6 +41,7 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     QCoreApplication::setApplicationName(description_.title);
     QCoreApplication::setApplicationVersion(description_.version);
     QGuiApplication::setDesktopFileName(description_.desktopEntry);
+    installAccessibility();
     // Windows end the program through unload(), which knows about hidden but loaded windows.
     QApplication::setQuitOnLastWindowClosed(false);
     // One look on every desktop, whatever theme it offers.
@@ -94,7 +97,12 @@ template <typename Call> void Program::run(Form &form, Call call)
 {
     running_.emplace_back(&form);
     call();
+    const int depth = handlersRunning();
     running_.pop_back();
+    // What the handler changed is complete: screen readers are told now.
+    if (!ended_)
+        for (const auto &[name, loaded] : forms_)
+            handlerFinished(loaded->surface(), depth);
 }
 
 void Program::dispatch(ClickHandler handler, Form &form)

@@ -64,6 +64,8 @@ public:
     void dispatch(ClickHandler handler, Form &form);
     void dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift, float x,
                   float y);
+    // How many handlers are running, each but the last waiting in a popup or box.
+    int handlersRunning() const { return int(running_.size()); }
 
 private:
     const WindowType &type(const QString &name) const;

@@ -1,5 +1,7 @@
 #include "surface.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -98,6 +100,7 @@ QPoint Surface::pointerOnScreen() const
 void Surface::graphicChanged(const Graphic &graphic)
 {
     update(graphic.bounds());
+    forms::graphicChanged(*this, graphic);
     // Asking where the pointer is costs a round trip to the display, so only when it may be over the
     // surface: under the mouse, or anywhere while a popup holds it (the surface must show the right
     // pointer when the popup goes).
@@ -129,12 +132,17 @@ void Surface::paintEvent(QPaintEvent *event)
 
 void Surface::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
+    press(event->position().toPoint(), event->globalPosition().toPoint(), event->button(),
+          event->modifiers());
+}
+
+void Surface::press(QPoint pos, QPoint global, Qt::MouseButton mouseButton, Qt::KeyboardModifiers modifiers)
+{
     Image *image = imageAt(pos);
     if (!image || dragging_)
         return;
     if (image->dragMode() == AutomaticDrag) {
-        if (event->button() == Qt::LeftButton) {
+        if (mouseButton == Qt::LeftButton) {
             dragging_ = true;
             dragRect_ = image->bounds();
             dragGrip_ = pos - dragRect_.topLeft();
@@ -142,12 +150,12 @@ void Surface::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
-    const std::int16_t button = buttonOf(event->button());
+    const std::int16_t button = buttonOf(mouseButton);
     if (!image->mouseDown || button == 0)
         return;
     const QPoint at = (pos - image->bounds().topLeft()) * kTwipsPerPixel;
-    pressedAt_ = event->globalPosition().toPoint();
-    events_.dispatch(image->mouseDown, button, shiftOf(event->modifiers()), float(at.x()), float(at.y()));
+    pressedAt_ = global;
+    events_.dispatch(image->mouseDown, button, shiftOf(modifiers), float(at.x()), float(at.y()));
     pressedAt_.reset();
 }
 

@@ -41,6 +41,8 @@ public:
     QRect dragOutline() const { return dragging_ ? dragRect_ : QRect(); }
 
     void graphicChanged(const Graphic &graphic) override;
+    // A press at a point of the surface (and of the screen), as the mouse makes one.
+    void press(QPoint pos, QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

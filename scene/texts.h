@@ -11,6 +11,15 @@ inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419");
 inline const QString kQuit = QStringLiteral("&Quit");
 inline const QString kAbout = QStringLiteral("&About");
 
+// What a screen reader calls the things of the scene; both frames of the campfire are one thing.
+inline const QString kFarmyardName = QStringLiteral("Farmyard");
+inline const QString kSunName = QStringLiteral("Sun");
+inline const QString kCampfireName = QStringLiteral("Campfire");
+inline const QString kBucketName = QStringLiteral("Bucket of water");
+inline const QString kWashedOutName = QStringLiteral("Washed-out campfire");
+inline const QString kInventoryBucketName = QStringLiteral("Bucket of water in the inventory");
+inline const QString kQuibName = QStringLiteral("Quib");
+
 // The verb menus and their items; "&" marks no access key in them.
 inline const QString kSunMenu = QStringLiteral("Sun");
 inline const QString kFireMenu = QStringLiteral("Fire");

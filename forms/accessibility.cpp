@@ -1,0 +1,310 @@
+#include "accessibility.h"
+
+#include "form.h"
+#include "program.h"
+#include "surface.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+// One named thing of a surface: its graphics of that name, front-most first. Like a cell of an item
+// view it has no QObject of its own; its identity lasts as long as its surface's interface.
+class ThingInterface : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    ThingInterface(Surface &surface, QString name) : surface_(&surface), name_(std::move(name)) {}
+
+    void add(const Graphic &graphic) { graphics_.push_back(&graphic); }
+    const QString &name() const { return name_; }
+
+    // The front-most visible graphic, or none while the thing is hidden.
+    const Graphic *shown() const
+    {
+        for (const Graphic *graphic : graphics_)
+            if (graphic->isVisible())
+                return graphic;
+        return nullptr;
+    }
+
+    // A thing is pressable as a mouse player's press on one of its images would run a handler.
+    bool isHotspot() const
+    {
+        return std::any_of(graphics_.begin(), graphics_.end(), [](const Graphic *graphic) {
+            auto *image = graphic->kind() == Kind::Image ? static_cast<const Image *>(graphic) : nullptr;
+            return image && image->mouseDown && image->dragMode() == ManualDrag;
+        });
+    }
+
+    // Where a press on the thing lands, in the surface's coordinates.
+    QPoint middle() const { return shown()->bounds().center(); }
+
+    // Whether a left press at the thing's middle would reach its handler now.
+    bool canPress() const
+    {
+        if (!surface_ || !shown() || inputBlocked(*surface_) || !surface_->dragOutline().isNull())
+            return false;
+        const Image *hit = surface_->imageAt(middle());
+        return hit && hit->accessibleName() == name_ && hit->mouseDown && hit->dragMode() == ManualDrag;
+    }
+
+    bool isValid() const override { return !surface_.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return surface_ ? surface_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return surface_ ? QAccessible::queryAccessibleInterface(surface_.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? name_ : QString(); }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const Graphic *graphic = shown();
+        if (!surface_ || !graphic)
+            return {};
+        const QRect bounds = graphic->bounds();
+        return {surface_->mapToGlobal(bounds.topLeft()), bounds.size()};
+    }
+    QAccessible::Role role() const override
+    {
+        return isHotspot() ? QAccessible::Button : QAccessible::Graphic;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !shown();
+        state.hasPopup = isHotspot();
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface && isHotspot()
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
+    }
+
+    // Offered only while it would be taken, so that nothing is pressable behind a popup or a box.
+    QStringList actionNames() const override
+    {
+        return canPress() ? QStringList{pressAction()} : QStringList();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    // Returns at once, as a real press is queued too; the press is made only if it still can be.
+    void doAction(const QString &action) override;
+
+    // What screen readers were last told: whether it was shown, and where.
+    bool announcedShown = false;
+    QRect announcedRect;
+    // The depth of the outermost handler that changed the thing since then; -1 when none did.
+    int changedAt = -1;
+
+private:
+    QPointer<Surface> surface_;
+    QString name_;
+    std::vector<const Graphic *> graphics_;
+};
+
+// The surface as a plain pane whose children are its visible things in reading order: top to bottom,
+// then left to right.
+class SurfaceInterface : public QAccessibleWidget
+{
+public:
+    explicit SurfaceInterface(Surface *surface) : QAccessibleWidget(surface, QAccessible::Pane)
+    {
+        for (const auto &graphic : surface->graphics()) {
+            const QString &name = graphic->accessibleName();
+            if (name.isEmpty())
+                continue;
+            auto it = std::find_if(things_.begin(), things_.end(),
+                                   [&](const ThingInterface *thing) { return thing->name() == name; });
+            if (it == things_.end()) {
+                things_.push_back(new ThingInterface(*surface, name));
+                QAccessible::registerAccessibleInterface(things_.back());
+                it = things_.end() - 1;
+            }
+            (*it)->add(*graphic);
+        }
+        for (ThingInterface *thing : things_) {
+            thing->announcedShown = thing->shown();
+            thing->announcedRect = thing->rect();
+        }
+    }
+
+    ~SurfaceInterface() override
+    {
+        for (ThingInterface *thing : things_)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(thing));
+    }
+
+    Surface *surface() const { return static_cast<Surface *>(widget()); }
+
+    ThingInterface *thing(const QString &name) const
+    {
+        for (ThingInterface *thing : things_)
+            if (thing->name() == name)
+                return thing;
+        return nullptr;
+    }
+
+    std::vector<ThingInterface *> shownThings() const
+    {
+        std::vector<ThingInterface *> shown;
+        for (ThingInterface *thing : things_)
+            if (thing->shown())
+                shown.push_back(thing);
+        std::stable_sort(shown.begin(), shown.end(), [](const ThingInterface *l, const ThingInterface *r) {
+            const QRect a = l->shown()->bounds(), b = r->shown()->bounds();
+            return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+        });
+        return shown;
+    }
+
+    int childCount() const override { return int(shownThings().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const auto shown = shownThings();
+        return index >= 0 && index < int(shown.size()) ? shown[size_t(index)] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto shown = shownThings();
+        auto it = std::find(shown.begin(), shown.end(), child);
+        return it == shown.end() ? -1 : int(it - shown.begin());
+    }
+    // What a press at that point of the screen would reach, if it is a named thing.
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const Image *image = surface()->imageAt(surface()->mapFromGlobal(QPoint(x, y)));
+        return image ? thing(image->accessibleName()) : nullptr;
+    }
+
+    // Tells screen readers what changed in the things that `due` selects by the depth of their change.
+    template <typename Due> void announce(Due due)
+    {
+        for (ThingInterface *thing : things_) {
+            if (thing->changedAt < 0 || !due(thing->changedAt))
+                continue;
+            thing->changedAt = -1;
+            const bool shown = thing->shown();
+            const QRect rect = thing->rect();
+            if (shown != thing->announcedShown) {
+                // Shown: a new child of the surface. Hidden: told while it can still name its parent.
+                using Events = std::array<QAccessible::Event, 2>;
+                const Events events = shown ? Events{QAccessible::ObjectCreated, QAccessible::ObjectShow}
+                                            : Events{QAccessible::ObjectHide, QAccessible::ObjectDestroyed};
+                for (QAccessible::Event type : events) {
+                    QAccessibleEvent event(thing, type);
+                    QAccessible::updateAccessibility(&event);
+                }
+            } else if (shown && rect != thing->announcedRect) {
+                QAccessibleEvent event(thing, QAccessible::LocationChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+            thing->announcedShown = shown;
+            thing->announcedRect = rect;
+        }
+    }
+
+    bool flushQueued = false;
+
+private:
+    std::vector<ThingInterface *> things_; // in the order of the definition
+};
+
+SurfaceInterface *interfaceOf(Surface &surface)
+{
+    return dynamic_cast<SurfaceInterface *>(QAccessible::queryAccessibleInterface(&surface));
+}
+
+void ThingInterface::doAction(const QString &action)
+{
+    if (action != pressAction() || !canPress())
+        return;
+    QTimer::singleShot(0, surface_.data(), [surface = surface_.data(), name = name_] {
+        SurfaceInterface *parent = interfaceOf(*surface);
+        ThingInterface *thing = parent ? parent->thing(name) : nullptr;
+        if (!thing || !thing->canPress())
+            return;
+        const QPoint at = thing->middle();
+        surface->press(at, surface->mapToGlobal(at), Qt::LeftButton, Qt::NoModifier);
+    });
+}
+
+QAccessibleInterface *factory(const QString &, QObject *object)
+{
+    if (auto *surface = qobject_cast<Surface *>(object))
+        return new SurfaceInterface(surface);
+    // A window, not a plain client area: screen readers announce a window by its title.
+    if (auto *form = qobject_cast<Form *>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(factory);
+    installed = true;
+}
+
+bool inputBlocked(const QWidget &widget)
+{
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    if (!widget.isVisible() || !widget.isEnabled() || widget.window()->isMinimized())
+        return true;
+    const auto *form = qobject_cast<const Form *>(widget.window());
+    return form && form->program().hasEnded();
+}
+
+void graphicChanged(Surface &surface, const Graphic &graphic)
+{
+    if (!QAccessible::isActive() || graphic.accessibleName().isEmpty())
+        return;
+    const auto *form = qobject_cast<const Form *>(surface.window());
+    const int depth = form ? form->program().handlersRunning() : 0;
+    SurfaceInterface *interface = interfaceOf(surface);
+    ThingInterface *thing = interface ? interface->thing(graphic.accessibleName()) : nullptr;
+    if (!thing)
+        return;
+    thing->changedAt = thing->changedAt < 0 ? depth : std::min(thing->changedAt, depth);
+    // A change made outside any handler is announced from the event loop.
+    if (depth == 0 && !interface->flushQueued) {
+        interface->flushQueued = true;
+        QTimer::singleShot(0, &surface, [&surface] {
+            if (SurfaceInterface *interface = interfaceOf(surface)) {
+                interface->flushQueued = false;
+                interface->announce([](int changedAt) { return changedAt == 0; });
+            }
+        });
+    }
+}
+
+void handlerFinished(Surface &surface, int depth)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (SurfaceInterface *interface = interfaceOf(surface))
+        interface->announce([depth](int changedAt) { return changedAt >= depth; });
+}
+
+} // namespace forms
