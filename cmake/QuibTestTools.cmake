@@ -1,10 +1,11 @@
 # Finding the tools a test needs, so that a build without them still builds the game.
 #
 #   quib_find_test_tool(<var> PACKAGE <debian-package> FOR <what needs it>
-#                       {PROGRAM <name>... | FILE <name> PATHS <folder>... |
+#                       {PROGRAM <name>... [PYTHON_MODULE <module>] | FILE <name> PATHS <folder>... |
 #                        CMAKE_PACKAGE <find_package name> [COMPONENTS <c>...]})
 #
-# PROGRAM looks for an executable (find_program) and sets <var> to its path; FILE looks for a file in
+# PROGRAM looks for an executable (find_program) and sets <var> to its path; with PYTHON_MODULE the
+# program is a Python interpreter and counts as found only if it can import that module; FILE looks for a file in
 # the given folders only (find_file), such as a plug-in, and sets <var> to its path; CMAKE_PACKAGE
 # runs find_package() and sets <var> to TRUE. When the tool is missing, <var> is FALSE and one status line
 # names what is left out and the Debian package that brings the tool:
@@ -25,7 +26,7 @@ include_guard(GLOBAL)
 option(QUIB_REQUIRE_TEST_TOOLS "Stop at configure when a tool some test needs is missing" OFF)
 
 function(quib_find_test_tool var)
-    cmake_parse_arguments(ARG "" "PACKAGE;FOR;CMAKE_PACKAGE;FILE" "PROGRAM;PATHS;COMPONENTS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PACKAGE;FOR;CMAKE_PACKAGE;FILE;PYTHON_MODULE" "PROGRAM;PATHS;COMPONENTS" ${ARGN})
     if(NOT ARG_PACKAGE OR NOT ARG_FOR OR (NOT ARG_PROGRAM AND NOT ARG_FILE AND NOT ARG_CMAKE_PACKAGE))
         message(FATAL_ERROR "quib_find_test_tool(${var}): PACKAGE, FOR and PROGRAM, FILE or CMAKE_PACKAGE are required")
     endif()
@@ -34,6 +35,14 @@ function(quib_find_test_tool var)
         find_program(${var} NAMES ${ARG_PROGRAM} DOC "${doc}")
         set(found "${${var}}")
         list(GET ARG_PROGRAM 0 name)
+        if(found AND ARG_PYTHON_MODULE)
+            execute_process(COMMAND "${found}" -c "import ${ARG_PYTHON_MODULE}" RESULT_VARIABLE failed
+                            OUTPUT_QUIET ERROR_QUIET)
+            if(failed)
+                set(found FALSE)
+                set(name "the Python module ${ARG_PYTHON_MODULE}")
+            endif()
+        endif()
     elseif(ARG_FILE)
         find_file(${var} ${ARG_FILE} PATHS ${ARG_PATHS} NO_DEFAULT_PATH DOC "${doc}")
         set(found "${${var}}")

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -246,8 +247,49 @@ void ThingInterface::doAction(const QString &action)
     });
 }
 
+// A label, such as a message box's prompt, reads as text, not only as a name.
+class LabelInterface : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit LabelInterface(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? all() : QAccessibleWidget::text(t);
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this)
+                                                  : QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(int start, int end) const override { return all().mid(start, end - start); }
+    int characterCount() const override { return int(all().size()); }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QString all() const { return static_cast<QLabel *>(widget())->text(); }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
+    if (auto *label = qobject_cast<QLabel *>(object))
+        return new LabelInterface(label);
     if (auto *surface = qobject_cast<Surface *>(object))
         return new SurfaceInterface(surface);
     // A window, not a plain client area: screen readers announce a window by its title.

@@ -6,7 +6,8 @@ set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core)
 test=("${play[@]}" xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
-    desktop-file-utils appstream valgrind clang-format git dpkg-dev file lintian)
+    desktop-file-utils appstream valgrind clang-format git dpkg-dev file lintian
+    dbus-daemon at-spi2-core python3-pyatspi)
 bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind strace dbus-daemon dbus-bin at-spi2-core)
 
 case "${1:-play}" in

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""Plays the game to the win through the AT-SPI accessibility bus alone, as a screen reader does.
+
+Usage: play.py GAME_PID. The game must be running with Qt's accessibility bridge on. Everything is
+found by role and name, read through the Text interface and pressed through the Action interface;
+no pointer or key event is sent. Exits with 0 once the last box has been answered, or with 1 and
+what went wrong.
+"""
+
+import os
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+SLOW = float(os.environ.get("QUIB_A11Y_SLOW", "1"))
+GAME_PID = int(sys.argv[1])
+TITLE = "QUIB - The Quest for #419"
+STORY = ("After many long years of searching for rare Zubbit, you've finally become a Zubbit Master. "
+         "But a new specie of Zubbit has been discovered. It's name.. Quib. To stay a Zubbit Master, "
+         "you'll need Quib. Are you ready to begin your quest for Quib?")
+
+
+class Failure(Exception):
+    pass
+
+
+def fail(message):
+    raise Failure(message)
+
+
+# What the game announced, in order: (event type, source, detail1, any_data).
+heard = []
+
+
+def listen(event):
+    heard.append((event.type, event.source, event.detail1, event.any_data))
+
+
+for kind in ("object:state-changed:showing", "object:children-changed"):
+    pyatspi.Registry.registerEventListener(listen, kind)
+
+context = GLib.MainContext.default()
+
+
+def wait_for(what, condition, seconds=20):
+    """Delivers the bus's events until the condition holds, and returns what it returned."""
+    deadline = time.monotonic() + seconds * SLOW
+    while True:
+        while context.pending():
+            context.iteration(False)
+        result = condition()
+        if result:
+            return result
+        if not game_running():
+            fail(f"the game stopped while waiting for {what}")
+        if time.monotonic() > deadline:
+            fail(f"timed out waiting for {what}")
+        time.sleep(0.02)
+
+
+def game_running():
+    try:
+        with open(f"/proc/{GAME_PID}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def children(obj):
+    return [child for child in obj if child is not None]
+
+
+def descendants(obj):
+    for child in children(obj):
+        yield child
+        yield from descendants(child)
+
+
+def showing(obj):
+    return obj.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def role(obj):
+    return obj.getRoleName()
+
+
+def extents(obj):
+    box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def middle(obj):
+    x, y, width, height = extents(obj)
+    return x + width // 2, y + height // 2
+
+
+def actions(obj):
+    try:
+        action = obj.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def act(obj, name):
+    names = actions(obj)
+    if name not in names:
+        fail(f"{role(obj)} '{obj.name}' offers {names}, not '{name}'")
+    if not obj.queryAction().doAction(names.index(name)):
+        fail(f"'{name}' on '{obj.name}' was refused")
+
+
+def text_of(obj):
+    text = obj.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def expect(what, got, wanted):
+    if got != wanted:
+        fail(f"{what}: got {got!r}, expected {wanted!r}")
+
+
+def application():
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        if app.name == "Quib Game":
+            return app
+    return None
+
+
+app = wait_for("the game on the accessibility bus", application)
+
+
+def shown_frames():
+    return [frame for frame in children(app) if role(frame) == "frame" and showing(frame)]
+
+
+def scene_pane():
+    """The surface of the scene window: the panel that holds the things."""
+    for frame in shown_frames():
+        for child in children(frame):
+            if role(child) == "panel" and children(child):
+                return frame, child
+    return None
+
+
+def things():
+    """The scene's things as a screen reader lists them: name -> object, in reading order."""
+    return {thing.name: thing for thing in children(scene_pane()[1])}
+
+
+def expect_things(wanted):
+    expect("the scene's things", list(things()), wanted)
+
+
+def expect_nothing_pressable(why):
+    for name, thing in things().items():
+        if actions(thing):
+            fail(f"'{name}' can be pressed while {why}")
+
+
+def event_since(start, kind, source, detail1=None, name=None):
+    for event_kind, event_source, event_detail, data in heard[start:]:
+        if not event_kind.startswith(kind) or event_source != source:
+            continue
+        if detail1 is not None and event_detail != detail1:
+            continue
+        if name is not None and (data is None or data.name != name):
+            continue
+        return True
+    return False
+
+
+def open_menu(name, caption, wanted_items):
+    """Presses a thing; returns its popup, checked for its name, its place and its items."""
+    start = len(heard)
+    thing = things()[name]
+    at = middle(thing)
+    act(thing, "Press")
+
+    def popup():
+        for kind, source, detail, _ in heard[start:]:
+            if kind == "object:state-changed:showing" and detail == 1 and role(source) == "popup menu":
+                return source
+        return None
+
+    menu = wait_for(f"the popup of '{name}'", popup)
+    expect("the popup's name", menu.name, caption)
+    x, y, _, _ = extents(menu)
+    if abs(x - at[0]) > 1 or abs(y - at[1]) > 1:
+        fail(f"the popup of '{name}' opened at {x},{y}, not at the middle of the thing, {at}")
+    expect(f"the items of '{caption}'", [item.name for item in children(menu) if showing(item)], wanted_items)
+    expect_nothing_pressable("a popup is open")
+    return menu
+
+
+def choose(menu, caption):
+    items = [item for item in children(menu) if item.name == caption and showing(item)]
+    if not items:
+        fail(f"'{caption}' is not listed in '{menu.name}'")
+    act(items[0], "Press")
+    wait_for(f"'{menu.name}' to close", lambda: not showing(menu))
+
+
+def open_box():
+    def alert():
+        for child in children(app):
+            if role(child) == "alert" and showing(child):
+                return child
+        return None
+
+    return wait_for("a message box", alert)
+
+
+def answer(title, prompt, last=False):
+    """Reads the open box, checks it, and closes it with its OK button; the last one ends the game."""
+    box = open_box()
+    expect("the box's title", box.name, title)
+    labels = [obj for obj in descendants(box) if role(obj) == "label" and showing(obj)]
+    expect("the box's prompt", [text_of(label) for label in labels], [prompt])
+    buttons = [obj for obj in descendants(box) if role(obj) == "push button" and showing(obj)]
+    expect("the box's buttons", [button.name for button in buttons], ["OK"])
+    expect_nothing_pressable("a box is open")
+    act(buttons[0], "Press")
+    if last:
+        deadline = time.monotonic() + 20 * SLOW
+        while game_running():
+            if time.monotonic() > deadline:
+                fail(f"the game still runs after '{title}' was closed")
+            time.sleep(0.02)
+        return
+    wait_for(f"the box '{title}' to close", lambda: box not in children(app) or not showing(box))
+
+
+def play():
+    # The intro: the story, then "BEGIN >".
+    intro = wait_for("the intro window", shown_frames)[0]
+    expect("the intro window's name", intro.name, TITLE)
+    story = [obj for obj in descendants(intro) if role(obj) == "text"]
+    expect("the story", [text_of(obj) for obj in story], [STORY])
+    begin = [obj for obj in descendants(intro) if role(obj) == "push button"]
+    expect("the intro's buttons", [obj.name for obj in begin], ["BEGIN >"])
+    act(begin[0], "Press")
+    wait_for("the scene window", lambda: not showing(intro) and scene_pane())
+    scene, pane = scene_pane()
+    expect("the scene window's name", scene.name, TITLE)
+
+    # The things in reading order, the hidden ones absent; pictures without a verb are plain images.
+    expect_things(["Farmyard", "Sun", "Bucket of water", "Campfire"])
+    left, top, width, height = extents(scene)
+    for name, thing in things().items():
+        x, y, w, h = extents(thing)
+        if w <= 0 or h <= 0 or x < left or y < top or x + w > left + width or y + h > top + height:
+            fail(f"'{name}' stands at {x},{y} {w}x{h}, outside the scene window {left},{top} {width}x{height}")
+        wanted = ("image", []) if name == "Farmyard" else ("push button", ["Press"])
+        expect(f"the role and actions of '{name}'", (role(thing), actions(thing)), wanted)
+        # The thing a screen reader finds at its middle is the one a press there would reach.
+        hit = pane.queryComponent().getAccessibleAtPoint(*middle(thing), pyatspi.DESKTOP_COORDS)
+        expect(f"the thing at the middle of '{name}'", hit.name if hit else None, name)
+
+    # A fire turn moves the campfire's picture; it stays one and the same object.
+    fire = things()["Campfire"]
+    before = extents(fire)
+    wait_for("a turn of the fire", lambda: extents(fire) != before, 10)
+    if things()["Campfire"] != fire:
+        fail("a fire turn replaced the campfire's object")
+
+    choose(open_menu("Sun", "Sun", ["Look at", "Pick up"]), "Look at")
+    answer("Look at...", "It's the sun. It's quite bright.")
+    choose(open_menu("Campfire", "Fire", ["Look at", "Search"]), "Search")
+    answer("Search...", "Hmm. Let's see. There appears to be some metallic object right in the fire. "
+           "If I could put out these flames, i might get to it.")
+
+    # The bucket: two boxes; it is in the inventory while the second is open.
+    choose(open_menu("Bucket of water", "Water", ["Look at", "Pick up"]), "Look at")
+    answer("Look at...", "It's a bucket filled with water. Could be useful.")
+    start = len(heard)
+    choose(open_menu("Bucket of water", "Water", ["Look at", "Pick up"]), "Pick up")
+    answer("Pick up...", "Hmm, okay. It could come in handy.")
+    open_box()
+    expect_things(["Bucket of water in the inventory", "Farmyard", "Sun", "Campfire"])
+    inventory = things()["Bucket of water in the inventory"]
+    expect("the inventory's role and actions", (role(inventory), actions(inventory)), ("image", []))
+    answer("Pick up...", "Picked up the Bucket of Water!")
+    wait_for("the bucket's move announced",
+             lambda: event_since(start, "object:children-changed:remove", pane)
+             and event_since(start, "object:children-changed:add", pane, name="Bucket of water in the inventory"))
+
+    # "Use water" shows no box: the scene's things change, and screen readers are told.
+    start = len(heard)
+    choose(open_menu("Campfire", "Fire", ["Look at", "Search", "Use water"]), "Use water")
+    wait_for("the washed-out campfire announced",
+             lambda: event_since(start, "object:children-changed:add", pane, name="Washed-out campfire"))
+    expect_things(["Farmyard", "Sun", "Washed-out campfire"])
+    if any(role(child) == "alert" for child in children(app)):
+        fail("'Use water' showed a box")
+    if not event_since(start, "object:children-changed:remove", pane):
+        fail("the campfire's going was not announced")
+
+    choose(open_menu("Washed-out campfire", "Out", ["Look at", "Pick up"]), "Look at")
+    answer("Look at...", "It's a washed out campfire... hmm... There's a Zubball in there.")
+    choose(open_menu("Washed-out campfire", "Out", ["Look at", "Pick up"]), "Pick up")
+    open_box()
+    expect_things(["Farmyard", "Sun", "Quib", "Washed-out campfire"])
+    answer("Pick up...", "Hey! It's a Zubball! Let's open it up... HUN?!? IT'S QUIB! HORAAYY!")
+    answer("Quib Game", "You win.", last=True)
+
+
+try:
+    play()
+except Failure as failure:
+    print(f"FAIL: {failure}", file=sys.stderr)
+    sys.exit(1)
+print("played to the win through the accessibility interface")
