@@ -205,16 +205,18 @@ void Form::popupMenu(const QString &menuName)
     // A click closes the popup before its item triggers; an item triggered through the accessibility
     // interface does not, so the popup is closed here, and exec() returns the same way for both.
     QAction *chosen = nullptr;
+    // Only a listed item can be chosen, however it was triggered.
     const auto choice = connect(popup, &QMenu::triggered, popup, [popup, &chosen](QAction *action) {
+        if (!action->isVisible())
+            return;
         chosen = action;
         popup->hide();
     });
     popup->exec(surface_->pointerOnScreen());
     disconnect(choice);
     popup->removeEventFilter(&leftOnly);
-    // Only a listed item can be chosen, however it was triggered.
     for (const MenuItem &item : items)
-        if (chosen && item.action() == chosen && item.isVisible())
+        if (chosen && item.action() == chosen)
             dispatch(item.handler);
 }
 

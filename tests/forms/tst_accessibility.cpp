@@ -1,0 +1,544 @@
+// Tests what a screen reader finds in a window through Qt's accessibility interfaces: the surface's
+// named pictures as children in reading order, their roles and places, the hit test, the Press action
+// of a hotspot and when it is refused, popup items chosen through their interface, message boxes read
+// as alerts, and the events that tell of a change once its handler has returned.
+#include "fixture.h"
+
+#include <QAccessible>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace fixture;
+
+namespace {
+
+forms::ElementDef image(const QString &name, const QString &accessibleName, forms::Box place,
+                        bool visible = true)
+{
+    forms::ElementDef def;
+    def.kind = forms::Kind::Image;
+    def.name = name;
+    def.accessibleName = accessibleName;
+    def.place = place;
+    def.visible = visible;
+    return def;
+}
+
+void pressed(const char *element, std::int16_t button, std::int16_t shift, float x, float y)
+{
+    presses().push_back({QString::fromLatin1(element), button, shift, x, y});
+}
+
+// A yard: a crate that opens a menu, a lamp of two frames, a bird that comes and goes, a pack slot
+// that drags, a patch without a name over a corner of the crate, the ground beneath, and a button.
+forms::WindowType yard()
+{
+    forms::FormDef def;
+    def.name = QStringLiteral("Yard");
+    def.caption = QStringLiteral("Yard");
+    def.clientArea = rect(100, 100, 220, 160);
+    forms::ElementDef slot = image("imgSlot", "Slot in the pack", rect(10, 110, 20, 20));
+    slot.dragMode = forms::AutomaticDrag;
+    forms::ElementDef go;
+    go.kind = forms::Kind::CommandButton;
+    go.name = QStringLiteral("cmdGo");
+    go.place = rect(170, 130, 40, 20);
+    go.caption = QStringLiteral("&Go");
+    forms::ElementDef crateMenu;
+    crateMenu.kind = forms::Kind::Menu;
+    crateMenu.name = QStringLiteral("mnuCrate");
+    crateMenu.caption = QStringLiteral("Box");
+    crateMenu.visible = false;
+    crateMenu.items = {{"itmOpen", "Open", true}, {"itmBurn", "Burn", false}, {"itmAsk", "Ask", true}};
+    def.elements = {go,
+                    image("imgPatch", "", rect(60, 60, 10, 10)),
+                    image("imgBird", "Bird", rect(30, 30, 20, 20), false),
+                    slot,
+                    image("imgCrate", "Crate", rect(60, 60, 40, 40)),
+                    image("imgLamp2", "Lamp", rect(122, 20, 26, 30), false),
+                    image("imgLamp1", "Lamp", rect(120, 20, 30, 30)),
+                    [] {
+                        forms::ElementDef line;
+                        line.kind = forms::Kind::Line;
+                        line.name = QStringLiteral("Line1");
+                        line.place = segment(0, 100, 200, 100);
+                        return line;
+                    }(),
+                    image("imgGround", "Ground", rect(0, 0, 200, 150)),
+                    crateMenu};
+    using forms::Form;
+    return {def,
+            {forms::onMouseDown("imgCrate",
+                                [](Form &me, std::int16_t button, std::int16_t shift, float x, float y) {
+                                    pressed("imgCrate", button, shift, x, y);
+                                    me.popupMenu("mnuCrate");
+                                }),
+             forms::onMouseDown("imgLamp1", [](Form &, std::int16_t b, std::int16_t s, float x,
+                                               float y) { pressed("imgLamp1", b, s, x, y); }),
+             forms::onMouseDown("imgLamp2", [](Form &, std::int16_t b, std::int16_t s, float x,
+                                               float y) { pressed("imgLamp2", b, s, x, y); }),
+             forms::onMouseDown("imgSlot", [](Form &, std::int16_t b, std::int16_t s, float x,
+                                              float y) { pressed("imgSlot", b, s, x, y); }),
+             // Opening the crate: it goes, the bird comes, a box, then the lamp turns.
+             forms::onClick("itmOpen",
+                            [](Form &me) {
+                                heard() << "itmOpen";
+                                me.image("imgCrate").setVisible(false);
+                                me.image("imgBird").setVisible(true);
+                                me.program().msgBox(QStringLiteral("Opened."));
+                                me.image("imgLamp1").setVisible(false);
+                                me.image("imgLamp2").setVisible(true);
+                            }),
+             forms::onClick("itmBurn", [](Form &) { heard() << "itmBurn"; }),
+             forms::onClick("itmAsk", [](Form &) { heard() << "itmAsk"; }),
+             forms::onClick("cmdGo", [](Form &) { heard() << "cmdGo"; })}};
+}
+
+// The accessible events that name one of the surface's things, as "event name".
+QStringList &announced()
+{
+    static QStringList log;
+    return log;
+}
+
+void recordUpdate(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface || iface->object())
+        return;
+    const char *kind = event->type() == QAccessible::ObjectCreated     ? "created"
+                       : event->type() == QAccessible::ObjectDestroyed ? "destroyed"
+                       : event->type() == QAccessible::ObjectShow      ? "shown"
+                       : event->type() == QAccessible::ObjectHide      ? "hidden"
+                       : event->type() == QAccessible::LocationChanged ? "moved"
+                                                                       : "other";
+    announced() << QStringLiteral("%1 %2").arg(QLatin1String(kind), iface->text(QAccessible::Name));
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QStringList namesOf(QAccessibleInterface *parent)
+{
+    QStringList names;
+    for (int i = 0; i < parent->childCount(); ++i)
+        names << parent->child(i)->text(QAccessible::Name);
+    return names;
+}
+
+QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &name)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(QAccessible::Name) == name)
+            return parent->child(i);
+    return nullptr;
+}
+
+QStringList actionsOf(QAccessibleInterface *iface)
+{
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    return actions ? actions->actionNames() : QStringList();
+}
+
+void press(QAccessibleInterface *iface)
+{
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// The popup's items a screen reader is offered: those that are not invisible.
+QStringList shownItems(QAccessibleInterface *popup)
+{
+    QStringList items;
+    for (int i = 0; i < popup->childCount(); ++i)
+        if (!popup->child(i)->state().invisible)
+            items << popup->child(i)->text(QAccessible::Name);
+    return items;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void childrenAreShownNamedPictures();
+    void framesOfOneNameAreOneThing();
+    void hitTestFindsWhatAPressReaches_data();
+    void hitTestFindsWhatAPressReaches();
+    void pressOpensPopupAtMiddle();
+    void pressRefusedWhileInputIsBlocked_data();
+    void pressRefusedWhileInputIsBlocked();
+    void popupItemChosenThroughItsInterface_data();
+    void popupItemChosenThroughItsInterface();
+    void changesAnnouncedOnceTheHandlerReturns();
+    void boxReadsAsAlert();
+    void buttonPressRefusedWhileBoxIsOpen();
+
+private:
+    forms::Form &form() const { return program_->form(QStringLiteral("Yard")); }
+    QAccessibleInterface *surface() const { return accessible(&form().surface()); }
+    QAccessibleInterface *thing(const QString &name) const { return childNamed(surface(), name); }
+
+    std::unique_ptr<forms::Program> program_;
+};
+
+void TestAccessibility::initTestCase()
+{
+    // Run on a live accessibility bus (tests/a11y/buses.sh), where the bridge is on; the events that
+    // would go to the bus come here instead.
+    QTRY_VERIFY2(QAccessible::isActive(), "the accessibility bridge is off");
+    QAccessible::installUpdateHandler(recordUpdate);
+}
+
+void TestAccessibility::init()
+{
+    clearLogs();
+    announced().clear();
+    program_ = std::make_unique<forms::Program>(application({yard()}, "Yard"));
+    program_->start();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+}
+
+void TestAccessibility::cleanup()
+{
+    QTRY_VERIFY(!QApplication::activePopupWidget() && !QApplication::activeModalWidget());
+    program_.reset();
+    rearmEventLoops();
+}
+
+void TestAccessibility::childrenAreShownNamedPictures()
+{
+    QAccessibleInterface *window = accessible(&form());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Yard"));
+    QCOMPARE(window->indexOfChild(surface()), 0);
+    QCOMPARE(surface()->role(), QAccessible::Pane);
+
+    // Top to bottom, then left to right; the hidden bird, the unnamed patch and the line are absent.
+    QCOMPARE(namesOf(surface()), (QStringList{"Ground", "Lamp", "Crate", "Slot in the pack"}));
+    struct Expected
+    {
+        const char *name;
+        QAccessible::Role role;
+        QRect place; // in the window
+        QStringList actions;
+    };
+    const QStringList press{QAccessibleActionInterface::pressAction()};
+    const Expected expected[] = {{"Ground", QAccessible::Graphic, {0, 0, 200, 150}, {}},
+                                 {"Lamp", QAccessible::Button, {120, 20, 30, 30}, press},
+                                 {"Crate", QAccessible::Button, {60, 60, 40, 40}, press},
+                                 {"Slot in the pack", QAccessible::Graphic, {10, 110, 20, 20}, {}}};
+    for (const Expected &e : expected) {
+        QAccessibleInterface *iface = thing(e.name);
+        QVERIFY2(iface, e.name);
+        QCOMPARE(iface->role(), e.role);
+        QCOMPARE(iface->rect(), QRect(form().mapToGlobal(e.place.topLeft()), e.place.size()));
+        QCOMPARE(actionsOf(iface), e.actions);
+        QCOMPARE(iface->parent(), surface());
+        QCOMPARE(surface()->child(surface()->indexOfChild(iface)), iface);
+        // No thing takes the keyboard: Tab stays with the buttons.
+        QVERIFY(!iface->state().focusable);
+        QVERIFY(!iface->state().invisible);
+    }
+
+    form().image("imgBird").setVisible(true);
+    QCOMPARE(namesOf(surface()), (QStringList{"Ground", "Lamp", "Bird", "Crate", "Slot in the pack"}));
+    form().image("imgCrate").setVisible(false);
+    form().image("imgBird").setVisible(false);
+    QCOMPARE(namesOf(surface()), (QStringList{"Ground", "Lamp", "Slot in the pack"}));
+}
+
+void TestAccessibility::framesOfOneNameAreOneThing()
+{
+    QAccessibleInterface *lamp = thing("Lamp");
+    QVERIFY(lamp);
+    const QAccessible::Id id = QAccessible::uniqueId(lamp);
+    form().image("imgLamp1").setVisible(false);
+    form().image("imgLamp2").setVisible(true);
+    QCOMPARE(thing("Lamp"), lamp);
+    QCOMPARE(QAccessible::uniqueId(thing("Lamp")), id);
+    QCOMPARE(surface()->childCount(), 4);
+    QCOMPARE(lamp->rect(), QRect(form().mapToGlobal(QPoint(122, 20)), QSize(26, 30)));
+
+    // Pressed, it presses the frame that is shown.
+    press(lamp);
+    QTRY_COMPARE(presses().size(), size_t(1));
+    QCOMPARE(presses().front().element, QStringLiteral("imgLamp2"));
+
+    // With both frames hidden the thing is gone, yet keeps its identity for when it comes back.
+    form().image("imgLamp2").setVisible(false);
+    QCOMPARE(thing("Lamp"), nullptr);
+    QVERIFY(lamp->state().invisible);
+    QCOMPARE(actionsOf(lamp), QStringList());
+    form().image("imgLamp1").setVisible(true);
+    QCOMPARE(thing("Lamp"), lamp);
+}
+
+void TestAccessibility::hitTestFindsWhatAPressReaches_data()
+{
+    QTest::addColumn<QPoint>("at"); // in the window
+    QTest::addColumn<QString>("found");
+    QTest::newRow("middle of the crate") << QPoint(80, 80) << "Crate";
+    QTest::newRow("bottom-right pixel of the crate") << QPoint(99, 99) << "Crate";
+    QTest::newRow("the unnamed patch over the crate") << QPoint(62, 62) << "";
+    QTest::newRow("lamp, where only the first frame is") << QPoint(121, 30) << "Lamp";
+    QTest::newRow("the hidden bird, over the ground") << QPoint(35, 35) << "Ground";
+    QTest::newRow("the line, over the ground") << QPoint(50, 100) << "Ground";
+    QTest::newRow("the slot") << QPoint(15, 115) << "Slot in the pack";
+    QTest::newRow("the bare surface") << QPoint(210, 20) << "";
+}
+
+void TestAccessibility::hitTestFindsWhatAPressReaches()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, found);
+    const QPoint global = form().mapToGlobal(at);
+    QAccessibleInterface *hit = surface()->childAt(global.x(), global.y());
+    QCOMPARE(hit ? hit->text(QAccessible::Name) : QString(), found);
+}
+
+void TestAccessibility::pressOpensPopupAtMiddle()
+{
+    QCursor::setPos(form().mapToGlobal(QPoint(210, 10))); // the pointer is elsewhere
+    QPoint popupAt;
+    QString popupName;
+    QStringList items;
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *popup) {
+        popupAt = popup->geometry().topLeft();
+        popupName = accessible(popup)->text(QAccessible::Name);
+        items = shownItems(accessible(popup));
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    press(thing("Crate"));
+    // The action returns at once: the press is made from the event loop.
+    QVERIFY(presses().empty());
+    QCOMPARE(watch.opened(), 0);
+    QTRY_COMPARE(watch.opened(), 1);
+    QVERIFY(!watch.stuck());
+    QCOMPARE(presses().size(), size_t(1));
+    const Press &p = presses().front();
+    // A left press without shift keys at the middle of the crate, (79, 79), in twips from its corner.
+    QCOMPARE(p.element, QStringLiteral("imgCrate"));
+    QCOMPARE(p.button, int(forms::LeftButton));
+    QCOMPARE(p.shift, 0);
+    QCOMPARE(QPointF(p.x, p.y), QPointF(tw(19), tw(19)));
+    QCOMPARE(popupAt, form().mapToGlobal(QPoint(79, 79)));
+    QCOMPARE(popupName, QStringLiteral("Box"));
+    QCOMPARE(items, (QStringList{"Open", "Ask"}));
+    QVERIFY(heard().isEmpty());
+}
+
+void TestAccessibility::pressRefusedWhileInputIsBlocked_data()
+{
+    QTest::addColumn<QString>("blocker");
+    QTest::newRow("a popup is open") << "popup";
+    QTest::newRow("a box is open") << "box";
+    QTest::newRow("the window is hidden") << "hidden";
+    QTest::newRow("the window is disabled") << "disabled";
+    QTest::newRow("the window is minimized") << "minimized";
+    QTest::newRow("the program has ended") << "ended";
+    QTest::newRow("blocked between the action and its press") << "after";
+}
+
+void TestAccessibility::pressRefusedWhileInputIsBlocked()
+{
+    QFETCH(QString, blocker);
+    QAccessibleInterface *crate = thing("Crate");
+    QVERIFY(crate);
+    QStringList offered{"not asked"};
+    // Tries the press while blocked and lets the event loop run, so that a queued press would be made.
+    auto attempt = [&] {
+        offered = actionsOf(crate);
+        press(crate);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    if (blocker == "popup" || blocker == "box") {
+        WhenOpen watch(blocker == "popup" ? WhenOpen::Popup : WhenOpen::Modal, [&](QWidget *widget) {
+            attempt();
+            widget->close();
+        });
+        if (blocker == "popup")
+            form().popupMenu("mnuCrate");
+        else
+            program_->msgBox(QStringLiteral("Wait."));
+        QVERIFY(!watch.stuck());
+        QCOMPARE(watch.opened(), 1);
+    } else if (blocker == "after") {
+        // Offered when asked; the window is disabled before the queued press comes.
+        QCOMPARE(actionsOf(crate), QStringList{QAccessibleActionInterface::pressAction()});
+        press(crate);
+        form().setEnabled(false);
+        offered = actionsOf(crate);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    } else {
+        if (blocker == "hidden")
+            form().hide();
+        else if (blocker == "disabled")
+            form().setEnabled(false);
+        else if (blocker == "minimized")
+            form().showMinimized();
+        else
+            program_->end();
+        attempt();
+    }
+    QCOMPARE(offered, QStringList());
+    // A refused press is not made later either.
+    QCoreApplication::processEvents();
+    QVERIFY(presses().empty());
+}
+
+void TestAccessibility::popupItemChosenThroughItsInterface_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("ran");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("a listed item") << "Ask" << QStringList{"itmAsk"} << true;
+    QTest::newRow("a hidden item") << "Burn" << QStringList() << false;
+}
+
+void TestAccessibility::popupItemChosenThroughItsInterface()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, ran);
+    QFETCH(bool, closes);
+    bool stillOpen = false;
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *popup) {
+        QAccessibleInterface *entry = childNamed(accessible(popup), item);
+        if (!entry)
+            return;
+        press(entry);
+        // A chosen item closes the popup at once, before the verb runs, as a click does.
+        stillOpen = popup->isVisible();
+        QVERIFY(heard().isEmpty());
+        if (stillOpen)
+            QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    form().popupMenu("mnuCrate");
+    heard() << "returned";
+    QVERIFY(!watch.stuck());
+    QCOMPARE(watch.opened(), 1);
+    QCOMPARE(stillOpen, !closes);
+    QCOMPARE(heard(), ran + QStringList{"returned"});
+}
+
+void TestAccessibility::changesAnnouncedOnceTheHandlerReturns()
+{
+    QStringList duringBox, treeDuringBox;
+    WhenOpen popup(WhenOpen::Popup, [&](QWidget *widget) { press(childNamed(accessible(widget), "Open")); });
+    WhenOpen box(WhenOpen::Modal, [&](QWidget *widget) {
+        duringBox = announced();
+        treeDuringBox = namesOf(surface());
+        widget->close();
+    });
+    announced().clear();
+    press(thing("Crate"));
+    QTRY_COMPARE(box.opened(), 1);
+    QTRY_VERIFY(heard().contains("itmOpen") && !QApplication::activeModalWidget());
+    QVERIFY(!popup.stuck() && !box.stuck());
+    // While the handler waits in its box the tree already holds the change, but nothing was told yet.
+    QCOMPARE(treeDuringBox, (QStringList{"Ground", "Lamp", "Bird", "Slot in the pack"}));
+    QCOMPARE(duringBox, QStringList());
+    QStringList told = announced();
+    std::sort(told.begin(), told.end());
+    QCOMPARE(told,
+             (QStringList{"created Bird", "destroyed Crate", "hidden Crate", "moved Lamp", "shown Bird"}));
+    // A thing is told of as a new child before it shows, and hidden before it leaves.
+    QVERIFY(announced().indexOf("created Bird") < announced().indexOf("shown Bird"));
+    QVERIFY(announced().indexOf("hidden Crate") < announced().indexOf("destroyed Crate"));
+
+    // A change made outside any handler is told from the event loop.
+    announced().clear();
+    form().image("imgBird").setVisible(false);
+    form().image("imgCrate").setVisible(true);
+    QCOMPARE(announced(), QStringList());
+    QTRY_COMPARE(announced().size(), 4);
+    told = announced();
+    std::sort(told.begin(), told.end());
+    QCOMPARE(told, (QStringList{"created Crate", "destroyed Bird", "hidden Bird", "shown Crate"}));
+
+    // Hidden and shown again before anyone was told: nothing to tell.
+    announced().clear();
+    form().image("imgCrate").setVisible(false);
+    form().image("imgCrate").setVisible(true);
+    form().image("imgBird").setVisible(true);
+    QTRY_COMPARE(announced().size(), 2);
+    QCOMPARE(announced(), (QStringList{"created Bird", "shown Bird"}));
+}
+
+// Every interface beneath this one, depth first.
+static void collect(QAccessibleInterface *iface, std::vector<QAccessibleInterface *> &all)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        all.push_back(iface->child(i));
+        collect(iface->child(i), all);
+    }
+}
+
+void TestAccessibility::boxReadsAsAlert()
+{
+    QAccessible::Role role = QAccessible::NoRole;
+    QString title;
+    QStringList texts, buttons;
+    WhenOpen watch(WhenOpen::Modal, [&](QWidget *widget) {
+        QAccessibleInterface *box = accessible(widget);
+        role = box->role();
+        title = box->text(QAccessible::Name);
+        std::vector<QAccessibleInterface *> all;
+        collect(box, all);
+        QAccessibleInterface *ok = nullptr;
+        for (QAccessibleInterface *iface : all) {
+            if (iface->state().invisible)
+                continue;
+            if (QAccessibleTextInterface *text = iface->textInterface())
+                texts << text->text(0, text->characterCount());
+            if (iface->role() == QAccessible::Button) {
+                buttons << iface->text(QAccessible::Name);
+                ok = iface;
+            }
+        }
+        if (ok)
+            press(ok);
+    });
+    program_->msgBox(QStringLiteral("Shall we?"), QStringLiteral("Ask..."));
+    QVERIFY(!watch.stuck());
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(title, QStringLiteral("Ask..."));
+    QCOMPARE(texts, QStringList{"Shall we?"});
+    QCOMPARE(buttons, QStringList{"OK"});
+}
+
+void TestAccessibility::buttonPressRefusedWhileBoxIsOpen()
+{
+    QPushButton &go = form().commandButton("cmdGo");
+    WhenOpen watch(WhenOpen::Modal, [&](QWidget *widget) {
+        press(accessible(&go));
+        // The press animates, then clicks; only then is the box closed.
+        QTRY_VERIFY(!go.isDown());
+        QCoreApplication::processEvents();
+        widget->close();
+    });
+    program_->msgBox(QStringLiteral("Wait."));
+    QVERIFY(!watch.stuck());
+    QCOMPARE(watch.opened(), 1);
+    QVERIFY(heard().isEmpty());
+    // Once nothing blocks, the same press clicks.
+    press(accessible(&go));
+    QTRY_COMPARE(heard(), QStringList{"cmdGo"});
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
