@@ -56,8 +56,17 @@ def wait_for(what, condition, seconds=20):
         if not game_running():
             fail(f"the game stopped while waiting for {what}")
         if time.monotonic() > deadline:
-            fail(f"timed out waiting for {what}")
+            told = "; ".join(f"{kind} {describe(source)} {detail} {describe(data)}"
+                             for kind, source, detail, data in heard[-12:])
+            fail(f"timed out waiting for {what}; the last events heard: {told}")
         time.sleep(0.02)
+
+
+def describe(obj):
+    try:
+        return f"{obj.getRoleName()} '{obj.name}'"
+    except Exception:  # not an accessible object, or one that is gone
+        return repr(obj)
 
 
 def game_running():
@@ -162,7 +171,7 @@ def expect_nothing_pressable(why):
 
 def event_since(start, kind, source, detail1=None, name=None):
     for event_kind, event_source, event_detail, data in heard[start:]:
-        if not event_kind.startswith(kind) or event_source != source:
+        if not event_kind.startswith(kind) or (source is not None and event_source != source):
             continue
         if detail1 is not None and event_detail != detail1:
             continue
@@ -170,6 +179,14 @@ def event_since(start, kind, source, detail1=None, name=None):
             continue
         return True
     return False
+
+
+def told_shown(start, pane, name):
+    """Whether a screen reader was told that the named thing came into the scene: as a new child of
+    the pane, or, where the client library already knew the child from a reading of the tree and
+    passes on no second "add", as shown."""
+    return (event_since(start, "object:children-changed:add", pane, name=name)
+            or event_since(start, "object:state-changed:showing", None, 1, name))
 
 
 def open_menu(name, caption, wanted_items):
@@ -284,19 +301,19 @@ def play():
     expect("the inventory's role and actions", (role(inventory), actions(inventory)), ("image", []))
     answer("Pick up...", "Picked up the Bucket of Water!")
     wait_for("the bucket's move announced",
-             lambda: event_since(start, "object:children-changed:remove", pane)
-             and event_since(start, "object:children-changed:add", pane, name="Bucket of water in the inventory"))
+             lambda: event_since(start, "object:children-changed:remove", pane, name="Bucket of water")
+             and told_shown(start, pane, "Bucket of water in the inventory"))
 
     # "Use water" shows no box: the scene's things change, and screen readers are told.
     start = len(heard)
     choose(open_menu("Campfire", "Fire", ["Look at", "Search", "Use water"]), "Use water")
-    wait_for("the washed-out campfire announced",
-             lambda: event_since(start, "object:children-changed:add", pane, name="Washed-out campfire"))
+    wait_for("the washed-out campfire announced", lambda: told_shown(start, pane, "Washed-out campfire"))
     expect_things(["Farmyard", "Sun", "Washed-out campfire"])
     if any(role(child) == "alert" for child in children(app)):
         fail("'Use water' showed a box")
-    if not event_since(start, "object:children-changed:remove", pane):
-        fail("the campfire's going was not announced")
+    wait_for("the campfire's going announced",
+             lambda: event_since(start, "object:children-changed:remove", pane, name="Campfire")
+             or event_since(start, "object:state-changed:showing", None, 0, "Campfire"))
 
     choose(open_menu("Washed-out campfire", "Out", ["Look at", "Pick up"]), "Look at")
     answer("Look at...", "It's a washed out campfire... hmm... There's a Zubball in there.")
