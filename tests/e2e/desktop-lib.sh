@@ -106,13 +106,17 @@ expect_geometry() {
 
 visible_windows() { xdotool search --onlyvisible --class . 2>/dev/null | sort; }
 
-# Presses the left button at a point of the screen and returns the popup this opens.
+# Presses the left button at a point of the screen and returns the popup this opens: a new window
+# that no window manager frames (override-redirect). A look at the screen's windows that meets a box
+# being destroyed can miss the windows behind it, which then seem new: they are not popups.
 open_popup() {
-    local before popup=""
+    local before popup="" id
     before=$(visible_windows)
     xdotool mousemove --sync "$1" "$2" click 1
     for _ in $(seq "$tries"); do
-        popup=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
+        for id in $(comm -13 <(echo "$before") <(visible_windows)); do
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && popup=$id && break
+        done
         [[ -n $popup ]] && break
         sleep 0.05
     done
