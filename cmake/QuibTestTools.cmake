@@ -5,10 +5,10 @@
 #                        CMAKE_PACKAGE <find_package name> [COMPONENTS <c>...]})
 #
 # PROGRAM looks for an executable (find_program) and sets <var> to its path; with PYTHON_MODULE the
-# program is a Python interpreter and counts as found only if it can import that module; FILE looks for a file in
-# the given folders only (find_file), such as a plug-in, and sets <var> to its path; CMAKE_PACKAGE
-# runs find_package() and sets <var> to TRUE. When the tool is missing, <var> is FALSE and one status line
-# names what is left out and the Debian package that brings the tool:
+# program is a Python interpreter and counts as found only if it can import that module. FILE looks
+# for a file in the given folders only (find_file), such as a plug-in, and sets <var> to its path.
+# CMAKE_PACKAGE runs find_package() and sets <var> to TRUE. When the tool is missing, <var> is FALSE
+# and one status line names what is left out and the Debian package that brings the tool:
 #
 #   -- Leaving out the end-to-end tests: Xvfb not found (Debian package xvfb)
 #

@@ -3,11 +3,15 @@
 # the same missing tool stops the configure.
 #   cmake -DSOURCE_DIR=<top of the game's sources> -DSCRATCH=<folder> -P check.cmake
 
+# The Python cases only where there is a Python to ask.
+find_program(python python3)
+get_filename_component(python_dir "${python}" DIRECTORY)
+
 function(configure build out result)
     file(REMOVE_RECURSE "${build}")
     execute_process(
         COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/fixture" -B "${build}"
-                "-DQUIB_SOURCE_DIR=${SOURCE_DIR}" ${ARGN}
+                "-DQUIB_SOURCE_DIR=${SOURCE_DIR}" "-DFIXTURE_PYTHON=${python_dir}" ${ARGN}
         OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
     set(${out} "${output}" PARENT_SCOPE)
     set(${result} "${status}" PARENT_SCOPE)
@@ -30,15 +34,22 @@ expect_lines("${output}" "-- Leaving out the test without a tool: quib-no-such-t
 expect_lines("${output}" "-- Leaving out the test without a library: QuibNoSuchLibrary not found \\(Debian package libquib-no-such-dev\\)\n" 1)
 expect_lines("${output}" "-- Leaving out the test without a file: quib-no-such-plugin.so not found \\(Debian package quib-no-such-plugins\\)\n" 1)
 expect_lines("${output}" "Leaving out the test with a" 0)
-expect_lines("${output}" "Leaving out" 3)
+set(left_out 3)
+set(expected_tests "with_tool;with_file")
+if(python)
+    expect_lines("${output}" "-- Leaving out the test without a module: the Python module quib_no_such_module not found \\(Debian package python3-quib-no-such-module\\)\n" 1)
+    set(left_out 4)
+    set(expected_tests "with_tool;with_file;with_module")
+endif()
+expect_lines("${output}" "Leaving out" ${left_out})
 
 # Only the test whose tool is there is registered.
 execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" -N --test-dir "${SCRATCH}/plain"
     OUTPUT_VARIABLE tests RESULT_VARIABLE status)
 string(REGEX MATCHALL "Test +#[0-9]+: [a-z_]+" registered "${tests}")
 string(REGEX REPLACE "Test +#[0-9]+: " "" registered "${registered}")
-if(NOT status EQUAL 0 OR NOT registered STREQUAL "with_tool;with_file")
-    message(FATAL_ERROR "expected only the tests with_tool and with_file, found '${registered}':\n${tests}")
+if(NOT status EQUAL 0 OR NOT registered STREQUAL expected_tests)
+    message(FATAL_ERROR "expected only the tests ${expected_tests}, found '${registered}':\n${tests}")
 endif()
 
 # With every tool required, the first missing one stops the configure, naming its package.
