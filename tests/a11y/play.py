@@ -73,7 +73,8 @@ def game_running():
     try:
         with open(f"/proc/{GAME_PID}/stat") as stat:
             return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
+    # Gone before the file was opened, or between opening and reading it.
+    except (FileNotFoundError, ProcessLookupError):
         return False
 
 
