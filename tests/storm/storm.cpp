@@ -241,6 +241,7 @@ void Storm::startRun()
     closing_ = false;
     verb_.reset();
     press_.reset();
+    thingsSeen_.clear();
     settled_ = kBurning;
     reached_ = 0;
     frame_ = 1;
@@ -417,6 +418,7 @@ void Storm::topStep()
              window->showNormal();
          }},
         {scene ? 2 : 6, false, [&] { closeStep(*window); }},
+        {scene ? 60 : 0, true, [&] { accessiblePressStep(); }},
     };
     std::vector<int> weights;
     for (const TopStep &step : steps)
@@ -527,6 +529,97 @@ void Storm::doubleClickStep(forms::Form &window)
     mouse(QEvent::MouseButtonPress, t.global, b, m, 30);
     if (held_ & b)
         mouse(QEvent::MouseButtonRelease, pointer_, b, m, 30);
+}
+
+// A screen reader's user presses a thing of the scene through its accessible Press: now and then one
+// shown earlier in the run and hidden since. It opens the thing's menu at its middle, like a left press
+// there, but only once the event loop runs; a thing that offers no Press opens nothing.
+void Storm::accessiblePressStep()
+{
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(&scene_->surface());
+    QAccessibleInterface *thing = nullptr;
+    if (chance(25) && !thingsSeen_.isEmpty())
+        thing = QAccessible::accessibleInterface(thingsSeen_[pick(thingsSeen_.size())]);
+    if (!thing && surface->childCount() > 0)
+        thing = surface->child(pick(surface->childCount()));
+    if (!thing)
+        return;
+    QAccessibleActionInterface *actions = thing->actionInterface();
+    const QStringList offered = actions ? actions->actionNames() : QStringList();
+    const QString name = thing->text(QAccessible::Name);
+    beginStep(QStringLiteral("accessible Press on %1 (%2; offers \"%3\")")
+                  .arg(name, thing->state().invisible ? "hidden" : "shown", offered.join(", ")));
+    ++tally_.accessiblePresses;
+    if (!offered.isEmpty()) {
+        const QPoint middle = thing->rect().center();
+        const Picture *hit = pictureAt(*scene_, scene_->surface().mapFromGlobal(middle));
+        if (!hit || !hit->menu) {
+            fail(QStringLiteral("%1 offers Press where a press opens no menu").arg(name));
+            return;
+        }
+        press_ = Press{QString::fromLatin1(hit->menu), QStringLiteral("the accessible Press on %1").arg(name),
+                       false, middle};
+    }
+    const quint64 shows = shows_;
+    if (actions)
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    // It returns at once: the popup opens from the event loop, when the step is flushed.
+    if (shows_ != shows)
+        fail(QStringLiteral("the accessible Press on %1 waited for its popup").arg(name));
+}
+
+// A popup item chosen through its accessible interface, as a screen reader does: a listed one runs
+// its verb as a click on it would; one left out of the popup chooses nothing and leaves it open.
+void Storm::accessibleItemStep(QMenu *menu)
+{
+    QAccessibleInterface *popup = QAccessible::queryAccessibleInterface(menu);
+    QAccessibleInterface *item = popup->child(pick(popup->childCount()));
+    const QString caption = item->text(QAccessible::Name);
+    QAction *action = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->iconText() == caption)
+            action = a;
+    const bool listed = action && action->isVisible();
+    const QString what = QStringLiteral("choose %1 %2 through its accessible interface")
+                             .arg(listed ? "the item" : "the hidden item", caption);
+    beginStep(what);
+    ++tally_.accessibleItems;
+    // The popup is named after its menu.
+    if (action && popup->text(QAccessible::Name) != menuOf(action->objectName()).caption)
+        fail(QStringLiteral("the %1 popup is called \"%2\" by a screen reader")
+                 .arg(menuName(menu), popup->text(QAccessible::Name)));
+    if (QAccessibleActionInterface *actions = item->actionInterface())
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    const bool chose = chosenAt_ == tally_.steps;
+    if (listed && (!chose || chosen_ != action->objectName()))
+        fail(QStringLiteral("%1 chose %2").arg(what, chose ? chosen_ : QStringLiteral("nothing")));
+    else if (listed && menu->isVisible())
+        fail(QStringLiteral("%1 left the popup open").arg(what));
+    else if (!listed && chose)
+        fail(QStringLiteral("%1 chose %2").arg(what, chosen_));
+    else if (!listed && !menu->isVisible())
+        fail(QStringLiteral("%1 closed the popup").arg(what));
+}
+
+// The box's OK pressed through its accessible interface: like a key's press, it shows the button
+// down at once and clicks once the press animation has run, when real time passes.
+void Storm::accessibleOkStep(QMessageBox *box)
+{
+    QAbstractButton *ok = box->buttons().isEmpty() ? nullptr : box->buttons().front();
+    QAccessibleInterface *iface = ok ? QAccessible::queryAccessibleInterface(ok) : nullptr;
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
+    beginStep(QStringLiteral("press the box's OK through its accessible interface"));
+    ++tally_.accessibleOks;
+    if (alert->role() != QAccessible::AlertMessage || alert->text(QAccessible::Name) != box->windowTitle())
+        fail(QStringLiteral("the box \"%1\" reads as \"%2\", not as an alert titled with its title")
+                 .arg(box->text(), alert->text(QAccessible::Name)));
+    if (!iface || !iface->actionInterface() || iface->text(QAccessible::Name) != QLatin1String("OK")) {
+        fail(QStringLiteral("the box \"%1\" has no OK a screen reader can press").arg(box->text()));
+        return;
+    }
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    if (!ok->isDown() && box->isVisible())
+        fail(QStringLiteral("the accessible press of OK did not take"));
 }
 
 // The bucket dragged out of the inventory slot and let go anywhere; nothing takes a drop.
@@ -758,7 +851,7 @@ void Storm::popupStep(QMenu *menu)
     const bool force = nestedSteps_ > 40;
     // A button still held from the press that opened the popup is let go first: where the pointer
     // is, or after moving it onto an item or elsewhere.
-    int kind = held_ ? 0 : force ? 3 : weighted({0, 15 + aim_, 10, 15, 30, 5, 8, 3});
+    int kind = held_ ? 0 : force ? 3 : weighted({0, 15 + aim_, 10, 15, 30, 5, 8, 3, 12});
     switch (kind) {
     case 0: {
         QAction *under = menu->actionAt(menu->mapFromGlobal(pointer_));
@@ -849,8 +942,15 @@ void Storm::popupStep(QMenu *menu)
     case 6:
         timerStep();
         break;
-    default:
+    case 7:
         waitStep(true);
+        break;
+    default:
+        // The story's edit menu is Qt's own; a screen reader chooses from the scene's verb menus.
+        if (menuName(menu).isEmpty())
+            waitStep(true);
+        else
+            accessibleItemStep(menu);
         break;
     }
 }
@@ -901,7 +1001,7 @@ void Storm::boxStep(QMessageBox *box)
     ++nestedSteps_;
     QAbstractButton *ok = box->buttons().isEmpty() ? nullptr : box->buttons().front();
     const bool force = nestedSteps_ > 40;
-    const int kind = force ? 0 : weighted({25, 5, 5, 10, 30, 8, 8, 3});
+    const int kind = force ? 0 : weighted({25, 5, 5, 10, 30, 8, 8, 3, 10});
     bool shouldClose = false;
     QString what;
     switch (kind) {
@@ -943,10 +1043,13 @@ void Storm::boxStep(QMessageBox *box)
         what = QStringLiteral("press %1 on the box (focus: %2)")
                    .arg(k.name, focus ? QString::fromLatin1(focus->metaObject()->className())
                                       : QStringLiteral("none"));
+        // Escape on a button held down (by a press through the accessibility interface) lets it up
+        // instead; its click follows when its press animation ends.
+        const bool heldDown = ok && focus == ok && ok->isDown();
         beginStep(what);
         key(k.key, k.modifiers);
-        shouldClose = k.key == Qt::Key_Return || k.key == Qt::Key_Enter || k.key == Qt::Key_Escape ||
-                      (k.key == Qt::Key_Space && focus == ok);
+        shouldClose = k.key == Qt::Key_Return || k.key == Qt::Key_Enter ||
+                      (k.key == Qt::Key_Escape && !heldDown) || (k.key == Qt::Key_Space && focus == ok);
         break;
     }
     case 5:
@@ -958,8 +1061,11 @@ void Storm::boxStep(QMessageBox *box)
     case 6:
         timerStep();
         break;
-    default:
+    case 7:
         waitStep(true);
+        break;
+    default:
+        accessibleOkStep(box);
         break;
     }
     if (shouldClose && box->isVisible())
@@ -1314,9 +1420,11 @@ void Storm::noticePopup(QMenu *menu)
     else if (listed != expected)
         fail(QStringLiteral("the %1 menu lists \"%2\" in %3 instead of \"%4\"")
                  .arg(name, listed, state, expected));
-    // Its left edge stands at the pointer, unless the screen has no room for it there.
-    const QPoint pointer = QCursor::pos();
-    popupOpenedAt_ = pointer;
+    // Its left edge stands at the pointer (after an accessible Press, at the thing's middle), unless
+    // the screen has no room for it there; a click that comes before the pointer has moved off that
+    // spot is taken for the end of the opening press.
+    popupOpenedAt_ = press_ && press_->opensAt ? *press_->opensAt : QCursor::pos();
+    const QPoint pointer = popupOpenedAt_;
     const QRect screen = menu->screen()->geometry();
     if (pointer.x() + menu->width() <= screen.right() && menu->geometry().left() != pointer.x())
         fail(QStringLiteral("the %1 menu opened at x %2, not at the pointer's %3")
@@ -1565,6 +1673,59 @@ void Storm::checkScene()
     }
     if (scene_->surface().geometry() != scene_->rect())
         fail(QStringLiteral("the scene's surface does not fill the window"));
+    checkAccessible();
+}
+
+// What a screen reader finds: the named pictures shown, one thing for both frames of the fire, in
+// reading order, each where its picture is; Press offered on exactly the things a mouse player's
+// press at their middle would open a menu on, and on nothing while a popup or a box is open.
+void Storm::checkAccessible()
+{
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(&scene_->surface());
+    const Flags flags = Flags::of(*scene_);
+    QList<const Picture *> shown;
+    for (const Picture &p : kScenePictures)
+        if (flags.shows(QString::fromLatin1(p.name)) &&
+            std::none_of(shown.begin(), shown.end(),
+                         [&](const Picture *s) { return accessibleName(*s) == accessibleName(p); }))
+            shown << &p;
+    std::stable_sort(shown.begin(), shown.end(), [](const Picture *l, const Picture *r) {
+        return l->rect.top() != r->rect.top() ? l->rect.top() < r->rect.top()
+                                              : l->rect.left() < r->rect.left();
+    });
+    QStringList expected, listed;
+    for (const Picture *p : shown)
+        expected << accessibleName(*p);
+    for (int i = 0; i < surface->childCount(); ++i)
+        listed << surface->child(i)->text(QAccessible::Name);
+    if (listed != expected) {
+        fail(QStringLiteral("a screen reader lists \"%1\" in %2 instead of \"%3\"")
+                 .arg(listed.join(", "), flags.state(), expected.join(", ")));
+        return;
+    }
+    const bool blocked = openModal() || scene_->isMinimized();
+    for (int i = 0; i < surface->childCount() && failure_.isEmpty(); ++i) {
+        QAccessibleInterface *thing = surface->child(i);
+        if (!thingsSeen_.contains(QAccessible::uniqueId(thing)))
+            thingsSeen_ << QAccessible::uniqueId(thing);
+        const Picture &p = *shown[i];
+        if (thing->rect() != QRect(scene_->surface().mapToGlobal(p.rect.topLeft()), p.rect.size()))
+            fail(QStringLiteral("a screen reader finds %1 at %2, not at its picture's place")
+                     .arg(expected[i], describe(thing->rect().topLeft())));
+        const Picture *hit = pictureAt(*scene_, p.rect.center());
+        const bool pressable = !blocked && hit == &p && p.menu;
+        QAccessibleActionInterface *actions = thing->actionInterface();
+        const QStringList offered = actions ? actions->actionNames() : QStringList();
+        if (offered != (pressable ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList()))
+            fail(QStringLiteral("%1 offers \"%2\" to a screen reader%3")
+                     .arg(expected[i], offered.join(", "),
+                          blocked ? " while a popup or box is open or the window minimised" : ""));
+        const QPoint middle = scene_->surface().mapToGlobal(p.rect.center());
+        QAccessibleInterface *at = surface->childAt(middle.x(), middle.y());
+        if (!at || at->text(QAccessible::Name) != expected[i])
+            fail(QStringLiteral("a screen reader's look at the middle of %1 finds %2")
+                     .arg(expected[i], at ? at->text(QAccessible::Name) : QStringLiteral("nothing")));
+    }
 }
 
 void Storm::checkEnded()

@@ -1,8 +1,10 @@
 // A seeded storm of player input over the game's real windows. Each step is drawn from what a player
 // could do at that moment: with no popup or box open, presses, drags, keys, timer turns and window
 // changes on the window shown; while a popup or a box is open, input to it alone, from a polling timer
-// that runs inside its own event loop. After every step the storm checks what must hold whatever the
-// player does, and stops at the first failure with the seed, the step and what it was.
+// that runs inside its own event loop. A screen reader's user plays among them, through the Qt
+// accessibility interfaces: a thing's Press, a popup item chosen, a box's OK. After every step the storm
+// checks what must hold whatever the player does, and stops at the first failure with the seed, the step and
+// what it was.
 #pragma once
 
 #include "watchdog.h"
@@ -10,6 +12,7 @@
 #include <forms/program.h>
 #include <support/model.h>
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -36,6 +39,8 @@ struct Tally
     int steps = 0, runs = 0, wins = 0, introCloses = 0, sceneCloses = 0, budgetCloses = 0;
     int carried = 0, doused = 0, restingChecks = 0;
     int popups = 0, editMenus = 0, boxes = 0, verbs = 0, drags = 0, turns = 0, clockTurns = 0, handOvers = 0;
+    // Through the accessibility interface: Press on a thing, a popup item chosen, a box's OK.
+    int accessiblePresses = 0, accessibleItems = 0, accessibleOks = 0;
     QSet<QString> menusOpened, verbsChosen, statesSeen;
 };
 
@@ -100,6 +105,9 @@ private:
     void clickStep(forms::Form &window);
     void dragStep();
     void doubleClickStep(forms::Form &window);
+    void accessiblePressStep();
+    void accessibleItemStep(QMenu *menu);
+    void accessibleOkStep(QMessageBox *box);
 
     // Input, delivered the way the windowing system would.
     void mouse(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
@@ -122,6 +130,7 @@ private:
     void checkWindows();
     void checkIntro();
     void checkScene();
+    void checkAccessible();
     void checkEnded();
     void checkPointer(const QString &how);
     void notice(QWidget *modal);
@@ -182,8 +191,11 @@ private:
         QString menu;
         QString where;
         bool consumed = false;
+        std::optional<QPoint> opensAt{}; // where the popup's left edge stands, if not at the pointer
     };
     std::optional<Press> press_;
+    // Every thing of the scene a screen reader was shown this run, to press again once it is hidden.
+    QList<QAccessible::Id> thingsSeen_;
 
     quint64 shows_ = 0;   // popups and boxes shown so far
     quint64 noticed_ = 0; // the last of them the storm has looked at

@@ -62,7 +62,7 @@ private slots:
                    "seed %1: %2 steps in %3 runs (%15 took the bucket, %16 put the fire out): %4 won, %5 "
                    "closed at the intro, %6 at the scene, %7 at "
                    "their step limit; %8 popups (%9), %10 verbs, %11 boxes, %12 drags, %13 turns and %14 "
-                   "of the real clock")
+                   "of the real clock; through the accessibility interface %17 presses, %18 items, %19 OKs")
                    .arg(seed)
                    .arg(t.steps)
                    .arg(t.runs)
@@ -78,7 +78,10 @@ private slots:
                    .arg(t.turns)
                    .arg(t.clockTurns)
                    .arg(t.carried)
-                   .arg(t.doused);
+                   .arg(t.doused)
+                   .arg(t.accessiblePresses)
+                   .arg(t.accessibleItems)
+                   .arg(t.accessibleOks);
         QVERIFY2(passed, qPrintable(storm.failure()));
         QVERIFY(t.steps >= steps);
         if (!fixed)
@@ -88,6 +91,7 @@ private slots:
         QVERIFY(t.wins > 0);
         QVERIFY(t.drags > 0);
         QVERIFY(t.turns > 0);
+        QVERIFY(t.accessiblePresses > 0 && t.accessibleItems > 0 && t.accessibleOks > 0);
         played.verbsChosen += t.verbsChosen;
         played.introCloses += t.introCloses;
         played.sceneCloses += t.sceneCloses;

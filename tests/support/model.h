@@ -102,6 +102,26 @@ inline const std::array<Picture, 8> kScenePictures = {{
     {"Image1", QRect(5, 50, 640, 400), QSize(640, 400), true, nullptr, Qt::ArrowCursor},
 }};
 
+// What a screen reader calls each picture: the two frames of the fire are one thing; the names come
+// in reading order, top to bottom, then left to right.
+inline QString accessibleName(const Picture &p)
+{
+    static const std::array<std::pair<const char *, const char *>, 8> names = {{
+        {"quib", "Quib"},
+        {"out", "Washed-out campfire"},
+        {"s1item1", "Bucket of water in the inventory"},
+        {"water", "Bucket of water"},
+        {"fire2", "Campfire"},
+        {"fire1", "Campfire"},
+        {"Image2", "Sun"},
+        {"Image1", "Farmyard"},
+    }};
+    for (const auto &[name, accessible] : names)
+        if (qstrcmp(name, p.name) == 0)
+            return QString::fromLatin1(accessible);
+    return {};
+}
+
 // The creature stands unscaled inside a border this wide on every side.
 inline constexpr int kCreatureBorder = 2;
 // The stored pictures of the creature and of the bucket in the inventory slot.
