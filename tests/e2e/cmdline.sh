@@ -34,7 +34,7 @@ read -r left top w h <<<"$(geometry "$popup")"
 [[ $left -eq $x && $top -eq $y ]] || fail "the popup opened at $left,$top, the pointer is at $x,$y"
 xdotool mousemove --sync $((left + w / 2)) $((top + h / 4)) click 1
 wait_gone "$popup"
-answer_box "Look at..." >/dev/null
+answer_box "Look at..."
 
 "$xclose" "$scene"
 wait_exit 0

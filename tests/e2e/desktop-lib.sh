@@ -1,6 +1,6 @@
-# What the desktop tests share: their own X server, waiting for windows, reading their places, and
-# real pointer and key events. Sourced by cmdline.sh, wm.sh and wayland.sh; each sets `what`, the
-# name of its case, before sourcing.
+# What the end-to-end tests share: their own X server, waiting for windows, reading their places,
+# and real pointer and key events. Sourced by play.sh, cmdline.sh, wm.sh and wayland.sh; each sets
+# `what`, the name of its case, before sourcing.
 set -euo pipefail
 
 title="QUIB - The Quest for #419"
@@ -133,16 +133,17 @@ choose_at() {
     wait_gone "$popup"
 }
 
-# Waits for a message box, closes it with Enter once it holds the keyboard, and waits until it is
-# gone; prints its window id.
+# Waits for a message box, closes it with Enter once it holds the keyboard (which a slow run may
+# take a while to give it), and waits until it is gone; sets box_title to the title it showed.
+box_title=""
 answer_box() {
     local id
     id=$(wait_window "$1")
+    box_title=$(xdotool getwindowname "$id")
     xdotool windowfocus --sync "$id" 2>/dev/null || true
     wait_focus "$id"
     xdotool key Return
     wait_gone "$id"
-    echo "$id"
 }
 
 # Waits until the window holds the keyboard focus: the window manager has taken it in and the game

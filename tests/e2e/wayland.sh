@@ -63,13 +63,13 @@ if [[ $scenario == xwayland ]]; then
     # A press reaches the scene once the compositor has given it back the focus.
     wait_focus "$scene"
     choose_at $((sx + 248)) $((sy + 290)) 2 2
-    answer_box "Pick up..." >/dev/null
-    answer_box "Pick up..." >/dev/null
+    answer_box "Pick up..."
+    answer_box "Pick up..."
     wait_focus "$scene"
     choose_at $((sx + 315)) $((sy + 379)) 3 3
     choose_at $((sx + 316)) $((sy + 410)) 2 2
-    answer_box "Pick up..." >/dev/null
-    answer_box "Quib Game" >/dev/null
+    answer_box "Pick up..."
+    answer_box "Quib Game"
     wait_exit 0
     echo "PASS: through weston's XWayland the game reached the win and ended with status 0"
     exit 0

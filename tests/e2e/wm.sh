@@ -90,7 +90,7 @@ check_box() {
     wait_focus "$id"
     retry "$xframe" title-find "$id" "$reference" >"$work/find" || fail "the box '$name' cuts its title: $(tail -n1 "$work/find")"
     shot "$name"
-    answer_box "$name" >/dev/null
+    answer_box "$name"
 }
 
 if [[ $scenario == win ]]; then
