@@ -58,7 +58,7 @@ quib_find_test_tool(QUIB_QT_WAYLAND_PLUGIN FILE libqwayland-generic.so
     PATHS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/qt6/plugins/platforms
     PACKAGE qt6-wayland FOR "${what}")
 if(QUIB_WESTON AND QUIB_XWAYLAND AND QUIB_QT_WAYLAND_PLUGIN)
-    foreach(scenario native xwayland)
+    foreach(scenario native close xwayland)
         add_test(NAME e2e_weston_${scenario}
                  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wayland.sh $<TARGET_FILE:doreruda> ${scenario})
         set_tests_properties(e2e_weston_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")

@@ -7,13 +7,16 @@
 #                       hands over, opens each popup at the pointer as an xdg_popup, every box is a
 #                       toplevel whose parent is the scene (xdg_toplevel.set_parent), and the win ends
 #                       it with status 0. Read from the game's own protocol log (WAYLAND_DEBUG=1).
+#             close     natively, with Qt's own title bars: the close box of the scene's ends the
+#                       game with status 0
 #             xwayland  the game through XWayland (QT_QPA_PLATFORM=xcb) to the win, status 0. Its
 #                       events are XTest events of the XWayland server itself: weston, started with
 #                       XWayland, takes no pointer moves from its X window.
 # A Wayland client cannot learn where the compositor put its windows; the test finds the scene by
-# moving the pointer onto it and reading the surface coordinates the compositor reports. Qt's own
-# title bars are left off (QT_WAYLAND_DISABLE_WINDOWDECORATION), so that a surface's coordinates
-# are those of the window's client area.
+# moving the pointer onto it and reading the surface coordinates the compositor reports. Weston
+# draws no title bars for Wayland windows; Qt draws its own into the window's surface. Apart from
+# the close scenario they are left off (QT_WAYLAND_DISABLE_WINDOWDECORATION), so that a surface's
+# coordinates are those of the window's client area.
 game=$1 scenario=$2
 what="weston, $scenario"
 source "$(dirname "$0")/desktop-lib.sh"
@@ -79,7 +82,8 @@ fi
 protocol=$work/game.log
 (
     unset DISPLAY QT_QPA_PLATFORM
-    export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1 QT_WAYLAND_DISABLE_WINDOWDECORATION=1
+    export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
+    [[ $scenario == close ]] || export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
     exec "$game"
 ) >"$protocol" 2>&1 &
 game_pid=$!
@@ -171,6 +175,15 @@ box() {
     xdotool key Return
     wait_log "$from" "xdg_toplevel@$toplevel\.destroy" >/dev/null
 }
+
+if [[ $scenario == close ]]; then
+    # Qt's title bar is 30 pixels high and 3 wide at the sides; the close box, 18 x 18, stands
+    # 8 pixels in from the right end, in the middle of the bar.
+    xdotool mousemove --sync $((origin_x + 3 + 651 + 3 - 8 - 9)) $((origin_y + 15)) click 1
+    wait_exit 0
+    echo "PASS: on weston natively the scene's close box (Qt's title bar) ends the game with status 0"
+    exit 0
+fi
 
 choose 210 60 1 2
 box "Look at..."
