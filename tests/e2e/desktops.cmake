@@ -63,4 +63,10 @@ if(QUIB_WESTON AND QUIB_XWAYLAND AND QUIB_QT_WAYLAND_PLUGIN)
                  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wayland.sh $<TARGET_FILE:doreruda> ${scenario})
         set_tests_properties(e2e_weston_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
     endforeach()
+    # Qt's title bars bring in EGL, which loads Mesa's software driver and unloads it at exit: the
+    # driver's own one-time allocation is then reported as a leak of a module no longer there, which
+    # no suppression can name. The game's own leaks are checked by the other runs.
+    if(QUIB_SANITIZE)
+        set_property(TEST e2e_weston_close APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    endif()
 endif()
