@@ -53,15 +53,16 @@ title_middle() {
 # The title bar of a wide reference window shows each title whole; its text is what a box's title
 # bar must show too. xmessage is an X client like any other, framed by the same window manager.
 save_title() {
-    local name=$1 file=$2 pid id
-    xmessage -title "$name" "$(printf '%*s' 160 '')" >/dev/null 2>&1 &
+    local name=$1 file=$2 pid id=""
+    xmessage -title "$name" "$(printf '%*s' 160 '')" >"$work/xmessage.log" 2>&1 &
     pid=$!
     for _ in $(seq "$tries"); do
         id=$(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null | head -n1 || true)
         [[ -n $id && $(xdotool getwindowfocus 2>/dev/null) == "$id" ]] && break
+        kill -0 "$pid" 2>/dev/null || fail "the reference window '$name' ended: $(cat "$work/xmessage.log")"
         sleep 0.05
     done
-    [[ -n $id ]] || fail "the reference window '$name' did not open"
+    [[ -n $id ]] || fail "the reference window '$name' did not open: $(cat "$work/xmessage.log"); windows: $(xwininfo -root -tree | grep -c 0x)"
     # The window manager redraws the frame once it has focused the window: the title text is taken
     # once two readings agree.
     retry "$xframe" title-save "$id" "$file" 2>/dev/null
