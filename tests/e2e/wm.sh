@@ -126,9 +126,10 @@ if [[ $scenario == win ]]; then
 fi
 
 wait_focus "$intro"
-# A player presses what the window shows: once the game has drawn it.
 retry "$xframe" painted "$intro" - >/dev/null || fail "the intro window was never drawn"
-xdotool mousemove --sync $((145 + 155 + 40)) $((144 + 240 + 10)) click 1
+# "&BEGIN >" holds the focus: Enter clicks it. (A press on it is what the other end-to-end tests do;
+# under openbox on a loaded machine a first press on a newly framed window was at times lost.)
+xdotool key Return
 wait_gone "$intro"
 scene=$(wait_window "$title")
 expect_geometry "$scene" 46 80 651 455
