@@ -56,6 +56,9 @@ if [[ $scenario == xwayland ]]; then
     [[ "$w $h" == "244 269" ]] || fail "the intro is ${w}x$h through XWayland"
     # The compositor places the X windows as it likes; the game's own X clicks find them where the
     # X server says they are.
+    # The click goes where the X server says the button is once the compositor has placed and
+    # activated the window: a click on a window still being framed may land beside it.
+    wait_focus "$intro"
     read -r x y _ _ < <(geometry "$intro")
     xdotool mousemove --sync $((x + 155 + 40)) $((y + 240 + 10)) click 1
     wait_gone "$intro"
