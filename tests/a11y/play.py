@@ -205,9 +205,16 @@ def open_menu(name, caption, wanted_items):
 
     menu = wait_for(f"the popup of '{name}'", popup)
     expect("the popup's name", menu.name, caption)
-    x, y, _, _ = extents(menu)
-    if abs(x - at[0]) > 1 or abs(y - at[1]) > 1:
-        fail(f"the popup of '{name}' opened at {x},{y}, not at the middle of the thing, {at}")
+    # The popup is told of as shown as soon as it is; the place the display gives it may come a
+    # moment later on a busy machine, so the place is waited for.
+    deadline = time.monotonic() + 5 * SLOW
+    while True:
+        x, y, _, _ = extents(menu)
+        if abs(x - at[0]) <= 1 and abs(y - at[1]) <= 1:
+            break
+        if time.monotonic() > deadline:
+            fail(f"the popup of '{name}' opened at {x},{y}, not at the middle of the thing, {at}")
+        time.sleep(0.02)
     expect(f"the items of '{caption}'", [item.name for item in children(menu) if showing(item)], wanted_items)
     expect_nothing_pressable("a popup is open")
     return menu
