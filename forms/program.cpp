@@ -9,8 +9,10 @@
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace forms {
@@ -249,6 +251,24 @@ void leaveOutWhatIsNeverUsed(const AppDescription &description)
 
 } // namespace
 
+namespace {
+
+// Qt 6.4's Wayland client can deadlock while it is torn down, after the game has ended: its display
+// waits for its event thread, which waits inside libwayland for a read that never comes. The windows
+// are gone by then but the process would stay. Nothing is left to do once the game has ended, so a
+// teardown that takes more than a few seconds is cut short, with the game's status.
+void boundTheTeardown(int status)
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    std::thread([status] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        std::_Exit(status);
+    }).detach();
+}
+
+} // namespace
+
 int run(int, char **, AppDescription description)
 {
     leaveOutWhatIsNeverUsed(description);
@@ -271,7 +291,9 @@ int run(int, char **, AppDescription description)
 
     Program program(std::move(description));
     program.start();
-    return application.exec();
+    const int status = application.exec();
+    boundTheTeardown(status);
+    return status;
 }
 
 } // namespace forms
