@@ -56,11 +56,11 @@ if [[ $scenario == xwayland ]]; then
     [[ "$w $h" == "244 269" ]] || fail "the intro is ${w}x$h through XWayland"
     # The compositor places the X windows as it likes; the game's own X clicks find them where the
     # X server says they are.
-    # The click goes where the X server says the button is once the compositor has placed and
-    # activated the window: a click on a window still being framed may land beside it.
+    # Once the compositor has placed and activated the intro, Enter presses "&BEGIN >", which has
+    # the focus: a click there was now and then lost while the compositor was still framing the
+    # window. The clicked hand-over is played by play.sh and cmdline.sh.
     wait_focus "$intro"
-    read -r x y _ _ < <(geometry "$intro")
-    xdotool mousemove --sync $((x + 155 + 40)) $((y + 240 + 10)) click 1
+    xdotool key Return
     wait_gone "$intro"
     scene=$(wait_window "$title")
     wait_framed "$scene"
