@@ -1,5 +1,5 @@
 // QUIB - The Quest for #419: starts the game's application description on the forms run time.
-#include "application.h"
+#include <app/application.h>
 
 #include <forms/program.h>
 

@@ -1,4 +1,4 @@
-#include "application.h"
+#include <app/application.h>
 
 #include <assets/assets.h>
 #include <intro/form1.h>

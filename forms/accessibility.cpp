@@ -1,8 +1,8 @@
 #include "accessibility.h"
 
-#include "form.h"
-#include "program.h"
-#include "surface.h"
+#include <forms/form.h>
+#include <forms/program.h>
+#include <forms/surface.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>

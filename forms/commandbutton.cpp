@@ -1,4 +1,4 @@
-#include "commandbutton.h"
+#include <forms/commandbutton.h>
 
 #include "accessibility.h"
 

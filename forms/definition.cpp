@@ -1,4 +1,4 @@
-#include "definition.h"
+#include <forms/definition.h>
 
 namespace forms {
 

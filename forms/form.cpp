@@ -1,6 +1,6 @@
-#include "form.h"
+#include <forms/form.h>
 
-#include "program.h"
+#include <forms/program.h>
 
 #include <QCloseEvent>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "graphic.h"
+#include <forms/graphic.h>
 
 namespace forms {
 

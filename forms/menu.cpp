@@ -1,4 +1,4 @@
-#include "menu.h"
+#include <forms/menu.h>
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "program.h"
+#include <forms/program.h>
 
 #include "accessibility.h"
 

@@ -1,4 +1,4 @@
-#include "textbox.h"
+#include <forms/textbox.h>
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "form1.h"
+#include <intro/form1.h>
 
 #include "texts.h"
 

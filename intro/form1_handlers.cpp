@@ -1,5 +1,5 @@
 // The intro window's one handler: the hand-over to the scene window.
-#include "form1.h"
+#include <intro/form1.h>
 
 #include <forms/program.h>
 

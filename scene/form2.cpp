@@ -1,4 +1,4 @@
-#include "form2.h"
+#include <scene/form2.h>
 
 #include "texts.h"
 

@@ -1,6 +1,6 @@
 // The scene's handlers. They change the game only through Visible and Enabled: which things are shown
 // is the whole state of the puzzle.
-#include "form2.h"
+#include <scene/form2.h>
 
 #include "texts.h"
 

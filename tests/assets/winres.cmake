@@ -16,9 +16,8 @@ set(_winres_dir "${CMAKE_CURRENT_BINARY_DIR}/winres")
 # Registers the QtTest executable `target` as the test `name`.
 function(_winres_add_test name target)
     set_target_properties(${target} PROPERTIES AUTOMOC ON CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
-    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-    endif()
+    target_link_libraries(${target} PRIVATE quib_warnings quib_sanitizers)
+    target_compile_options(${target} PRIVATE -Wpedantic)
     add_test(NAME ${name} COMMAND ${target})
 endfunction()
 

@@ -39,7 +39,7 @@ quib_find_test_tool(QUIB_XPROP PROGRAM xprop PACKAGE x11-utils FOR "the window-m
 quib_find_test_tool(QUIB_XMESSAGE PROGRAM xmessage PACKAGE x11-utils FOR "the window-manager tests")
 if(QUIB_OPENBOX AND QUIB_XPROP AND QUIB_XMESSAGE)
     add_executable(xframe xframe.cpp)
-    target_link_libraries(xframe PRIVATE X11::X11)
+    target_link_libraries(xframe PRIVATE X11::X11 quib_warnings quib_sanitizers)
     foreach(scenario win maximize close-intro)
         add_test(NAME e2e_openbox_${scenario}
                  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wm.sh $<TARGET_FILE:doreruda> $<TARGET_FILE:xclose>

@@ -3,7 +3,7 @@
 // modal box from inside the event loop of the exec() that shows it.
 #pragma once
 
-#include "forms/program.h"
+#include <forms/program.h>
 
 #include <support/eventloops.h>
 

@@ -1,7 +1,7 @@
 // The intro window and the hand-over to the scene, through the real widgets.
 #include "player.h"
 
-#include <application.h>
+#include <app/application.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The scene window played through its real widgets: layout, hotspots and menus, every verb, the fire.
 #include "player.h"
 
-#include <application.h>
+#include <app/application.h>
 
 #include <QMenuBar>
 #include <QMessageBox>

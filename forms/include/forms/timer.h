@@ -2,7 +2,7 @@
 // count; disabling it stops the count, and an event that was due is never delivered afterwards.
 #pragma once
 
-#include "dispatcher.h"
+#include <forms/dispatcher.h>
 
 #include <QTimer>
 

@@ -2,7 +2,7 @@
 // visible items, which its window opens (Form::popupMenu).
 #pragma once
 
-#include "windowtype.h"
+#include <forms/windowtype.h>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // read-only yet selectable when it is locked, and without scroll bars.
 #pragma once
 
-#include "definition.h"
+#include <forms/definition.h>
 
 #include <QPlainTextEdit>
 

@@ -2,7 +2,7 @@
 // handler to the dispatcher it was built with, which runs it for the element's window.
 #pragma once
 
-#include "windowtype.h"
+#include <forms/windowtype.h>
 
 namespace forms {
 

@@ -3,14 +3,14 @@
 // Visible and Enabled of the window are QWidget's own.
 #pragma once
 
-#include "commandbutton.h"
-#include "dispatcher.h"
-#include "image.h"
-#include "line.h"
-#include "menu.h"
-#include "surface.h"
-#include "textbox.h"
-#include "timer.h"
+#include <forms/commandbutton.h>
+#include <forms/dispatcher.h>
+#include <forms/image.h>
+#include <forms/line.h>
+#include <forms/menu.h>
+#include <forms/surface.h>
+#include <forms/textbox.h>
+#include <forms/timer.h>
 
 #include <QWidget>
 #include <map>

@@ -2,7 +2,7 @@
 // A window is created from its type on first reference and exists at most once.
 #pragma once
 
-#include "form.h"
+#include <forms/form.h>
 
 #include <QImage>
 #include <QList>

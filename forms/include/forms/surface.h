@@ -3,8 +3,8 @@
 // text boxes are real widgets above it.
 #pragma once
 
-#include "dispatcher.h"
-#include "image.h"
+#include <forms/dispatcher.h>
+#include <forms/image.h>
 
 #include <QWidget>
 #include <memory>

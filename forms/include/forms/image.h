@@ -3,8 +3,8 @@
 // picture is scaled, once, when the image is built.
 #pragma once
 
-#include "graphic.h"
-#include "windowtype.h"
+#include <forms/graphic.h>
+#include <forms/windowtype.h>
 
 #include <QImage>
 

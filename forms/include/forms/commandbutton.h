@@ -2,7 +2,7 @@
 // It is never a window's default button. Its Click event is raised through the dispatcher.
 #pragma once
 
-#include "dispatcher.h"
+#include <forms/dispatcher.h>
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 // A solid black line one pixel wide between its two end points. It takes no mouse input.
 #pragma once
 
-#include "graphic.h"
+#include <forms/graphic.h>
 
 #include <QPoint>
 

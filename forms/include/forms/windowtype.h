@@ -2,7 +2,7 @@
 // The run time checks every binding against the definition when the window is built.
 #pragma once
 
-#include "definition.h"
+#include <forms/definition.h>
 
 #include <cstdint>
 

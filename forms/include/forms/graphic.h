@@ -2,7 +2,7 @@
 // it. A graphic knows nothing of widgets; the surface that draws it listens for its changes.
 #pragma once
 
-#include "definition.h"
+#include <forms/definition.h>
 
 class QPainter;
 
