@@ -1,7 +1,7 @@
 // QUIB - The Quest for #419: starts the game's application description on the forms run time.
 #include <app/application.h>
 
-#include <forms/program.h>
+#include <forms/startup.h>
 
 int main(int argc, char **argv)
 {

@@ -1,12 +1,9 @@
 #include "accessibility.h"
 
-#include <forms/form.h>
-#include <forms/program.h>
 #include <forms/surface.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -53,7 +50,7 @@ public:
     // Whether a left press at the thing's middle would reach its handler now.
     bool canPress() const
     {
-        if (!surface_ || !shown() || inputBlocked(*surface_) || !surface_->dragOutline().isNull())
+        if (!surface_ || !shown() || surface_->inputBlocked() || !surface_->dragOutline().isNull())
             return false;
         const Image *hit = surface_->imageAt(middle());
         return hit && hit->accessibleName() == name_ && hit->mouseDown && hit->dragMode() == ManualDrag;
@@ -286,6 +283,8 @@ private:
     QString all() const { return static_cast<QLabel *>(widget())->text(); }
 };
 
+const QMetaObject *windowClass = nullptr;
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (auto *label = qobject_cast<QLabel *>(object))
@@ -293,37 +292,25 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (auto *surface = qobject_cast<Surface *>(object))
         return new SurfaceInterface(surface);
     // A window, not a plain client area: screen readers announce a window by its title.
-    if (auto *form = qobject_cast<Form *>(object))
-        return new QAccessibleWidget(form, QAccessible::Window);
+    if (object->isWidgetType() && windowClass && object->metaObject()->inherits(windowClass))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 
 } // namespace
 
-void installAccessibility()
+void installAccessibility(const QMetaObject &windows)
 {
-    static bool installed = false;
-    if (!installed)
-        QAccessible::installFactory(factory);
-    installed = true;
+    if (windowClass)
+        return;
+    windowClass = &windows;
+    QAccessible::installFactory(factory);
 }
 
-bool inputBlocked(const QWidget &widget)
-{
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
-        return true;
-    if (!widget.isVisible() || !widget.isEnabled() || widget.window()->isMinimized())
-        return true;
-    const auto *form = qobject_cast<const Form *>(widget.window());
-    return form && form->program().hasEnded();
-}
-
-void graphicChanged(Surface &surface, const Graphic &graphic)
+void graphicChanged(Surface &surface, const Graphic &graphic, int depth)
 {
     if (!QAccessible::isActive() || graphic.accessibleName().isEmpty())
         return;
-    const auto *form = qobject_cast<const Form *>(surface.window());
-    const int depth = form ? form->program().handlersRunning() : 0;
     SurfaceInterface *interface = interfaceOf(surface);
     ThingInterface *thing = interface ? interface->thing(graphic.accessibleName()) : nullptr;
     if (!thing)

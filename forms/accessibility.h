@@ -3,25 +3,24 @@
 // image of one accessible name is one thing (the frames of an animation are one object), shown while
 // any of them is. A thing with a mouse-down handler is a button whose Press action does what a left
 // press at its middle does, queued, and refused whenever a mouse player's press would be blocked.
-// Changes are announced once the handler that made them has returned.
+// Changes are announced once the handler that made them has returned. It is told what changed and
+// how deep in handlers; it asks the surface, not the program, whether a press would be taken.
 #pragma once
 
-class QWidget;
+struct QMetaObject;
 
 namespace forms {
 
 class Graphic;
 class Surface;
 
-// Installs the interfaces of the run time's widgets, once; later calls do nothing.
-void installAccessibility();
+// Installs the interfaces of the run time's widgets, once; later calls do nothing. Widgets of the
+// class `windows` (or derived from it) read as windows, announced by their titles.
+void installAccessibility(const QMetaObject &windows);
 
-// Whether input to the widget is blocked: a popup or a modal box is open, the window is hidden,
-// minimized or disabled, or the program has ended.
-bool inputBlocked(const QWidget &widget);
-
-// A graphic of the surface changed; it is announced once the handler that changed it has returned.
-void graphicChanged(Surface &surface, const Graphic &graphic);
+// A graphic of the surface changed while `depth` handlers were running; it is announced once the
+// outermost of them has returned, or from the event loop when none was running.
+void graphicChanged(Surface &surface, const Graphic &graphic, int depth);
 // The handler running `depth` deep has returned: what it changed on the surface is announced.
 void handlerFinished(Surface &surface, int depth);
 

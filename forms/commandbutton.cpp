@@ -1,7 +1,5 @@
 #include <forms/commandbutton.h>
 
-#include "accessibility.h"
-
 #include <QKeyEvent>
 
 namespace forms {
@@ -19,7 +17,7 @@ CommandButton::CommandButton(QWidget *parent, Dispatcher &events, const ElementD
     // hidden by an earlier click, and a button there can no longer be clicked. The accessibility
     // interface may click it at any moment too: a click is taken only when a mouse player's would be.
     connect(this, &QPushButton::clicked, this, [this] {
-        if (!inputBlocked(*this))
+        if (!events_.inputBlocked(*this))
             events_.dispatch(handler);
     });
 }

@@ -1,6 +1,6 @@
 #include <forms/form.h>
 
-#include <forms/program.h>
+#include "accessibility.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -34,8 +34,8 @@ public:
 
 } // namespace
 
-Form::Form(Program &program, const WindowType &type)
-    : program_(program), name_(type.definition.name), surface_(new Surface(this, *this, type.definition))
+Form::Form(FormHost &host, const WindowType &type)
+    : host_(host), name_(type.definition.name), surface_(new Surface(this, *this, type.definition))
 {
     const FormDef &def = type.definition;
     setObjectName(def.name);
@@ -44,18 +44,21 @@ Form::Form(Program &program, const WindowType &type)
     surface_->setGeometry(rect());
     build(def);
     bind(type.handlers);
+    // Screen readers hear of a change once the handlers running when it was made have returned.
+    connect(surface_, &Surface::changed, this,
+            [this](const Graphic &graphic) { graphicChanged(*surface_, graphic, host_.handlersRunning()); });
 }
 
 Form::~Form() = default;
 
 void Form::dispatch(ClickHandler handler)
 {
-    program_.dispatch(handler, *this);
+    host_.dispatch(handler, *this);
 }
 
 void Form::dispatch(MouseDownHandler handler, std::int16_t button, std::int16_t shift, float x, float y)
 {
-    program_.dispatch(handler, *this, button, shift, x, y);
+    host_.dispatch(handler, *this, button, shift, x, y);
 }
 
 void Form::build(const FormDef &def)
@@ -196,8 +199,7 @@ void Form::popupMenu(const QString &menuName)
 {
     Menu &chosenMenu = menu(menuName);
     const auto &items = chosenMenu.items();
-    if (program_.hasEnded() ||
-        std::none_of(items.begin(), items.end(), [](auto &i) { return i.isVisible(); }))
+    if (host_.hasEnded() || std::none_of(items.begin(), items.end(), [](auto &i) { return i.isVisible(); }))
         return;
     QMenu *popup = chosenMenu.popup();
     LeftButtonOnly leftOnly;
@@ -229,8 +231,8 @@ void Form::stopTimers()
 void Form::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (!program_.hasEnded())
-        program_.unload(*this);
+    if (!host_.hasEnded())
+        host_.unload(*this);
 }
 
 void Form::resizeEvent(QResizeEvent *event)

@@ -1,7 +1,5 @@
 #include <forms/surface.h>
 
-#include "accessibility.h"
-
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -100,7 +98,7 @@ QPoint Surface::pointerOnScreen() const
 void Surface::graphicChanged(const Graphic &graphic)
 {
     update(graphic.bounds());
-    forms::graphicChanged(*this, graphic);
+    emit changed(graphic);
     // Asking where the pointer is costs a round trip to the display, so only when it may be over the
     // surface: under the mouse, or anywhere while a popup holds it (the surface must show the right
     // pointer when the popup goes).

@@ -1,8 +1,11 @@
-// How an element raises its events without knowing its window or the program: it hands its bound
-// handler to the dispatcher it was built with, which runs it for the element's window.
+// How an element raises its events and asks whether it may, without knowing its window or the
+// program: it holds the dispatcher it was built with, its window, which runs its handlers through
+// the program and answers with the program's rules.
 #pragma once
 
 #include <forms/windowtype.h>
+
+class QWidget;
 
 namespace forms {
 
@@ -13,6 +16,11 @@ public:
     virtual void dispatch(ClickHandler handler) = 0;
     virtual void dispatch(MouseDownHandler handler, std::int16_t button, std::int16_t shift, float x,
                           float y) = 0;
+    // The one rule for every kind of input, a mouse press, a click, a key or an accessible action:
+    // whether input to the widget is blocked now.
+    virtual bool inputBlocked(const QWidget &widget) const = 0;
+    // How many handlers are running, each but the last waiting in a popup or box.
+    virtual int handlersRunning() const = 0;
 
 protected:
     ~Dispatcher() = default;

@@ -18,7 +18,28 @@
 
 namespace forms {
 
+class Form;
 class Program;
+
+// What a window asks of the program that loaded it: the program the game's handlers reach, its
+// handlers run, its input rule and its end. A window needs nothing above this.
+class FormHost
+{
+public:
+    virtual Program &program() = 0;
+    // Runs a handler of the window unless there is none or the program has ended.
+    virtual void dispatch(ClickHandler handler, Form &form) = 0;
+    virtual void dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift,
+                          float x, float y) = 0;
+    virtual bool inputBlocked(const QWidget &widget) const = 0;
+    virtual int handlersRunning() const = 0;
+    virtual bool hasEnded() const = 0;
+    // Called by a window closed through its frame.
+    virtual void unload(Form &form) = 0;
+
+protected:
+    ~FormHost() = default;
+};
 
 // Its elements raise their events through the window, their dispatcher, which has the program run the
 // bound handlers.
@@ -26,10 +47,10 @@ class Form : public QWidget, private Dispatcher
 {
     Q_OBJECT
 public:
-    Form(Program &program, const WindowType &type);
+    Form(FormHost &host, const WindowType &type);
     ~Form() override;
 
-    Program &program() const { return program_; }
+    Program &program() const { return host_.program(); }
     const QString &name() const { return name_; }
 
     // Element look-ups; a name the definition does not hold is a programming error and aborts.
@@ -56,6 +77,8 @@ private:
     void dispatch(ClickHandler handler) override;
     void dispatch(MouseDownHandler handler, std::int16_t button, std::int16_t shift, float x,
                   float y) override;
+    bool inputBlocked(const QWidget &widget) const override { return host_.inputBlocked(widget); }
+    int handlersRunning() const override { return host_.handlersRunning(); }
     void build(const FormDef &def);
     void bind(const std::vector<Handler> &handlers);
     [[noreturn]] void missing(const char *kind, const QString &name) const;
@@ -63,7 +86,7 @@ private:
     template <typename Graphic>
     Graphic &findGraphic(Kind kind, const char *kindName, const QString &name) const;
 
-    Program &program_;
+    FormHost &host_;
     QString name_;
     Surface *surface_;
     std::map<QString, CommandButton *> buttons_;

@@ -33,7 +33,7 @@ struct AppDescription
     bool endWhenNoneShown = false;
 };
 
-class Program
+class Program : private FormHost
 {
 public:
     explicit Program(AppDescription description);
@@ -55,19 +55,24 @@ public:
     void msgBox(const QString &prompt, const std::optional<QString> &title = std::nullopt);
     // Every window closes and the event loop stops; no further handler, timer or queued event runs.
     void end();
-    bool hasEnded() const { return ended_; }
+    bool hasEnded() const override { return ended_; }
 
     // Called by a window closed through its frame.
-    void unload(Form &form);
+    void unload(Form &form) override;
 
     // Runs a handler of the window unless there is none or the program has ended.
-    void dispatch(ClickHandler handler, Form &form);
+    void dispatch(ClickHandler handler, Form &form) override;
     void dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift, float x,
-                  float y);
+                  float y) override;
     // How many handlers are running, each but the last waiting in a popup or box.
-    int handlersRunning() const { return int(running_.size()); }
+    int handlersRunning() const override { return int(running_.size()); }
+    // The one rule for every kind of input to a window's widget, a mouse press, a click, a key or an
+    // accessible action: it is blocked while a popup or a modal box is open, while the window is
+    // hidden, minimized or disabled, and once the program has ended.
+    bool inputBlocked(const QWidget &widget) const override;
 
 private:
+    Program &program() override { return *this; }
     const WindowType &type(const QString &name) const;
     template <typename Call> void run(Form &form, Call call);
 
@@ -78,10 +83,5 @@ private:
     std::vector<QPointer<Form>> running_;
     bool ended_ = false;
 };
-
-// Starts the program in a new QApplication and runs its event loop; returns the exit status. The
-// program takes no command line: its arguments are ignored. With no display to show it on, prints
-// one line to standard error and ends the process with status 1.
-int run(int argc, char **argv, AppDescription description);
 
 } // namespace forms

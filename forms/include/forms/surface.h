@@ -41,8 +41,14 @@ public:
     QRect dragOutline() const { return dragging_ ? dragRect_ : QRect(); }
 
     void graphicChanged(const Graphic &graphic) override;
+    // Whether a press would be taken now, by the program's rule for every kind of input.
+    bool inputBlocked() const { return events_.inputBlocked(*this); }
     // A press at a point of the surface (and of the screen), as the mouse makes one.
     void press(QPoint pos, QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+signals:
+    // A graphic changed what it shows; the surface has asked to repaint it.
+    void changed(const forms::Graphic &graphic);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

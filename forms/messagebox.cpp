@@ -1,0 +1,48 @@
+#include "messagebox.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+// A box's title stands in its frame's title bar, drawn by the window manager (on Wayland, often by
+// the toolkit's own decorations) in a font the program cannot know. Desktops title their frames in
+// bold type of up to 11 points, about 15 pixels, and give the icon and up to three buttons room
+// beside the title.
+constexpr int kTitleFontPixels = 15;
+constexpr int kFrameButtonsRoom = 128;
+
+// Makes the box at least wide enough for its whole title beside the frame's buttons. The prompt is
+// laid out as before; only the row of the OK button grows, which a message box keeps its width to.
+void fitTitle(QMessageBox &box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    font.setPixelSize(std::max(QFontInfo(font).pixelSize(), kTitleFontPixels));
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kFrameButtonsRoom;
+    const QMargins margins = box.layout()->contentsMargins();
+    if (auto *buttons = box.findChild<QDialogButtonBox *>())
+        buttons->setMinimumWidth(width - margins.left() - margins.right());
+}
+
+} // namespace
+
+void showMessageBox(QWidget *owner, const QString &prompt, const QString &title)
+{
+    // Owned by its window, so it is that window's transient and is centred on it. It lives on the
+    // heap, and the guard lets it go with that window.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    fitTitle(*box);
+    box->exec();
+    delete box.data();
+}
+
+} // namespace forms
