@@ -7,10 +7,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
+# One compiler job per core, but no more than the free memory holds (about 1 GiB each in the sanitizer
+# build), so that a machine shared with other builds slows down instead of running out of memory.
+build_jobs=$jobs
+free_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || true)
+if [[ -n $free_gib ]] && (( free_gib < build_jobs )); then
+    build_jobs=$(( free_gib > 1 ? free_gib : 1 ))
+fi
 
 for preset in sanitize test; do
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j"$jobs"
+    cmake --build --preset "$preset" -j"$build_jobs"
 done
 
 echo "== Tests built with AddressSanitizer and UndefinedBehaviorSanitizer"
