@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Plays the game to the win through the AT-SPI accessibility bus alone, as a screen reader does.
 
-Usage: play.py GAME_PID. The game must be running with Qt's accessibility bridge on. Everything is
-found by role and name, read through the Text interface and pressed through the Action interface;
-no pointer or key event is sent. Exits with 0 once the last box has been answered, or with 1 and
-what went wrong.
+Usage: play.py GAME_PID. The game must be running with Qt's accessibility bridge on. It plays the
+walkthrough that every desktop test plays (tests/e2e/walkthrough.txt): everything is found by role
+and name, read through the Text interface and pressed through the Action interface; no pointer or
+key event is sent. Exits with 0 once the last box has been answered, or with 1 and what went wrong.
 """
 
 import os
@@ -16,10 +16,30 @@ from gi.repository import GLib
 
 SLOW = float(os.environ.get("QUIB_A11Y_SLOW", "1"))
 GAME_PID = int(sys.argv[1])
-TITLE = "QUIB - The Quest for #419"
-STORY = ("After many long years of searching for rare Zubbit, you've finally become a Zubbit Master. "
-         "But a new specie of Zubbit has been discovered. It's name.. Quib. To stay a Zubbit Master, "
-         "you'll need Quib. Are you ready to begin your quest for Quib?")
+
+
+def read_walkthrough():
+    """The rows of walkthrough.txt, each a list of its fields."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "walkthrough.txt")
+    with open(path, encoding="utf-8") as data:
+        return [[field.strip() for field in line.split("|")]
+                for line in data if line.strip() and not line.lstrip().startswith("#")]
+
+
+def names(field):
+    return [name.strip() for name in field.split(",")]
+
+
+ROWS = read_walkthrough()
+APP = next(row[1] for row in ROWS if row[0] == "app")
+TITLE = next(row[2] for row in ROWS if row[0] == "window" and row[1] == "intro")
+SCENE_TITLE = next(row[2] for row in ROWS if row[0] == "window" and row[1] == "scene")
+STORY = next(row[1] for row in ROWS if row[0] == "story")
+BEGIN = next(row[2] for row in ROWS if row[0] == "button" and row[1] == "intro")
+# Each thing's popup, None for a thing that opens none.
+MENUS = {row[1]: None if row[2] == "-" else row[2] for row in ROWS if row[0] == "thing"}
+TURNING = next(row[1] for row in ROWS if row[0] == "turns")
+STEPS = [row for row in ROWS if row[0] in ("things", "choose", "box")]
 
 
 class Failure(Exception):
@@ -134,7 +154,7 @@ def expect(what, got, wanted):
 
 def application():
     for app in children(pyatspi.Registry.getDesktop(0)):
-        if app.name == "Quib Game":
+        if app.name == APP:
             return app
     return None
 
@@ -258,78 +278,93 @@ def answer(title, prompt, last=False):
     wait_for(f"the box '{title}' to close", lambda: box not in children(app) or not showing(box))
 
 
-def play():
-    # The intro: the story, then "BEGIN >".
-    intro = wait_for("the intro window", shown_frames)[0]
-    expect("the intro window's name", intro.name, TITLE)
-    story = [obj for obj in descendants(intro) if role(obj) == "text"]
-    expect("the story", [text_of(obj) for obj in story], [STORY])
-    begin = [obj for obj in descendants(intro) if role(obj) == "push button"]
-    expect("the intro's buttons", [obj.name for obj in begin], ["BEGIN >"])
-    act(begin[0], "Press")
-    wait_for("the scene window", lambda: not showing(intro) and scene_pane())
-    scene, pane = scene_pane()
-    expect("the scene window's name", scene.name, TITLE)
+def told_gone(start, pane, name):
+    """Whether a screen reader was told that the named thing left the scene: as a child removed from
+    the pane, or as no longer shown."""
+    return (event_since(start, "object:children-changed:remove", pane, name=name)
+            or event_since(start, "object:state-changed:showing", None, 0, name))
 
-    # The things in reading order, the hidden ones absent; pictures without a verb are plain images.
-    expect_things(["Farmyard", "Sun", "Bucket of water", "Campfire"])
+
+def check_scene(scene, pane, wanted):
+    """The scene as it opens: its things in reading order, the hidden ones absent; pictures without
+    a popup are plain images, the others buttons to press, each within the window and found at its
+    middle."""
+    expect_things(wanted)
     left, top, width, height = extents(scene)
     for name, thing in things().items():
         x, y, w, h = extents(thing)
         if w <= 0 or h <= 0 or x < left or y < top or x + w > left + width or y + h > top + height:
             fail(f"'{name}' stands at {x},{y} {w}x{h}, outside the scene window {left},{top} {width}x{height}")
-        wanted = ("image", []) if name == "Farmyard" else ("push button", ["Press"])
-        expect(f"the role and actions of '{name}'", (role(thing), actions(thing)), wanted)
+        wanted_role = ("image", []) if MENUS[name] is None else ("push button", ["Press"])
+        expect(f"the role and actions of '{name}'", (role(thing), actions(thing)), wanted_role)
         # The thing a screen reader finds at its middle is the one a press there would reach.
         hit = pane.queryComponent().getAccessibleAtPoint(*middle(thing), pyatspi.DESKTOP_COORDS)
         expect(f"the thing at the middle of '{name}'", hit.name if hit else None, name)
 
-    # A fire turn moves the campfire's picture; it stays one and the same object.
-    fire = things()["Campfire"]
-    before = extents(fire)
-    wait_for("a turn of the fire", lambda: extents(fire) != before, 10)
-    if things()["Campfire"] != fire:
-        fail("a fire turn replaced the campfire's object")
+    # The turning thing changes its picture's place; it stays one and the same object.
+    turning = things()[TURNING]
+    before = extents(turning)
+    wait_for(f"a turn of '{TURNING}'", lambda: extents(turning) != before, 10)
+    if things()[TURNING] != turning:
+        fail(f"a turn replaced the object of '{TURNING}'")
 
-    choose(open_menu("Sun", "Sun", ["Look at", "Pick up"]), "Look at")
-    answer("Look at...", "It's the sun. It's quite bright.")
-    choose(open_menu("Campfire", "Fire", ["Look at", "Search"]), "Search")
-    answer("Search...", "Hmm. Let's see. There appears to be some metallic object right in the fire. "
-           "If I could put out these flames, i might get to it.")
 
-    # The bucket: two boxes; it is in the inventory while the second is open.
-    choose(open_menu("Bucket of water", "Water", ["Look at", "Pick up"]), "Look at")
-    answer("Look at...", "It's a bucket filled with water. Could be useful.")
+def play():
+    # The intro: the story, then its button.
+    intro = wait_for("the intro window", shown_frames)[0]
+    expect("the intro window's name", intro.name, TITLE)
+    story = [obj for obj in descendants(intro) if role(obj) == "text"]
+    expect("the story", [text_of(obj) for obj in story], [STORY])
+    begin = [obj for obj in descendants(intro) if role(obj) == "push button"]
+    expect("the intro's buttons", [obj.name for obj in begin], [BEGIN])
+    act(begin[0], "Press")
+    wait_for("the scene window", lambda: not showing(intro) and scene_pane())
+    scene, pane = scene_pane()
+    expect("the scene window's name", scene.name, SCENE_TITLE)
+
+    # The walkthrough. A change of the things is checked while the box that follows it is open, and
+    # screen readers are told of it once the verb is done, before the next verb (the verb that wins
+    # ends the game instead); where no box follows, the change is checked once they have been told.
+    last_box = max(i for i, row in enumerate(STEPS) if row[0] == "box")
+    shown = None
     start = len(heard)
-    choose(open_menu("Bucket of water", "Water", ["Look at", "Pick up"]), "Pick up")
-    answer("Pick up...", "Hmm, okay. It could come in handy.")
-    open_box()
-    expect_things(["Bucket of water in the inventory", "Farmyard", "Sun", "Campfire"])
-    inventory = things()["Bucket of water in the inventory"]
-    expect("the inventory's role and actions", (role(inventory), actions(inventory)), ("image", []))
-    answer("Pick up...", "Picked up the Bucket of Water!")
-    wait_for("the bucket's move announced",
-             lambda: event_since(start, "object:children-changed:remove", pane, name="Bucket of water")
-             and told_shown(start, pane, "Bucket of water in the inventory"))
+    told = None
+    for i, row in enumerate(STEPS):
+        following = next((later[0] for later in STEPS[i + 1:] if later[0] != "things"), None)
+        if row[0] == "things":
+            wanted = names(row[1])
+            if shown is None:
+                check_scene(scene, pane, wanted)
+            elif following == "box":
+                open_box()
+                expect_things(wanted)
+                told = (start, shown, wanted)
+            else:
+                expect_told(pane, start, shown, wanted)
+                expect_things(wanted)
+                if any(role(child) == "alert" for child in children(app)):
+                    fail(f"a box opened as the things became {wanted}")
+            shown = wanted
+        elif row[0] == "choose":
+            if told:
+                expect_told(pane, *told)
+                told = None
+            thing, item, items = row[1], row[2], names(row[3])
+            start = len(heard)
+            choose(open_menu(thing, MENUS[thing], items), item)
+        else:
+            answer(row[1], row[2], last=i == last_box)
 
-    # "Use water" shows no box: the scene's things change, and screen readers are told.
-    start = len(heard)
-    choose(open_menu("Campfire", "Fire", ["Look at", "Search", "Use water"]), "Use water")
-    wait_for("the washed-out campfire announced", lambda: told_shown(start, pane, "Washed-out campfire"))
-    expect_things(["Farmyard", "Sun", "Washed-out campfire"])
-    if any(role(child) == "alert" for child in children(app)):
-        fail("'Use water' showed a box")
-    wait_for("the campfire's going announced",
-             lambda: event_since(start, "object:children-changed:remove", pane, name="Campfire")
-             or event_since(start, "object:state-changed:showing", None, 0, "Campfire"))
 
-    choose(open_menu("Washed-out campfire", "Out", ["Look at", "Pick up"]), "Look at")
-    answer("Look at...", "It's a washed out campfire... hmm... There's a Zubball in there.")
-    choose(open_menu("Washed-out campfire", "Out", ["Look at", "Pick up"]), "Pick up")
-    open_box()
-    expect_things(["Farmyard", "Sun", "Quib", "Washed-out campfire"])
-    answer("Pick up...", "Hey! It's a Zubball! Let's open it up... HUN?!? IT'S QUIB! HORAAYY!")
-    answer("Quib Game", "You win.", last=True)
+def expect_told(pane, start, before, after):
+    """Waits until screen readers have been told, since event `start`, of every thing that came
+    into the scene and every thing that left it."""
+    for name in after:
+        if name not in before:
+            wait_for(f"'{name}' announced", lambda name=name: told_shown(start, pane, name))
+    for name in before:
+        if name not in after:
+            wait_for(f"the going of '{name}' announced", lambda name=name: told_gone(start, pane, name))
 
 
 try:

@@ -3,11 +3,9 @@
 # no abort, no core dump.
 #
 #   nodisplay.sh DORERUDA
-set -euo pipefail
 game=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
+what="no display"
+source "$(dirname "$0")/desktop-lib.sh"
 
 # expect_no_display CASE [VARIABLE=VALUE...] [-- ARGUMENT...]: runs the game in exactly this
 # environment, with these arguments.
@@ -19,15 +17,11 @@ expect_no_display() {
     timeout -k 5 30 env -i HOME="$work" XDG_RUNTIME_DIR="$work" "${environment[@]}" "$game" "$@" >"$work/out" 2>"$work/err" </dev/null ||
         status=$?
     if [[ $status -ne 1 ]]; then
-        echo "FAIL ($case): status $status, expected 1" >&2
-        failed=1
+        what=$case complain "status $status, expected 1"
     elif [[ -s $work/out ]]; then
-        echo "FAIL ($case): printed on standard output: $(cat "$work/out")" >&2
-        failed=1
-    elif [[ $(wc -l <"$work/err") -ne 1 ]] || ! grep -q '^doreruda: cannot open the display' "$work/err"; then
-        echo "FAIL ($case): standard error was not the one line 'doreruda: cannot open the display ...':" >&2
-        cat "$work/err" >&2
-        failed=1
+        what=$case complain "printed on standard output: $(cat "$work/out")"
+    elif [[ $(wc -l <"$work/err") -ne 1 ]] || ! grep -q "^$executable: cannot open the display" "$work/err"; then
+        what=$case complain "standard error was not the one line '$executable: cannot open the display ...': $(cat "$work/err")"
     else
         echo "PASS ($case): $(cat "$work/err")"
     fi
@@ -45,4 +39,4 @@ expect_no_display "QT_QPA_PLATFORM=wayland" QT_QPA_PLATFORM=wayland WAYLAND_DISP
 # Arguments that would give the toolkit a display or a platform change nothing either.
 expect_no_display "with Qt's -platform offscreen" -- -platform offscreen
 expect_no_display "with Qt's -display" DISPLAY="$absent" -- -display :0
-exit $failed
+finish

@@ -27,55 +27,36 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=quib-weston-$$
 options=()
 [[ $scenario == xwayland ]] && options+=(--xwayland)
-weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --idle-time=0 \
-    --no-config "${options[@]}" >"$work/weston.log" 2>&1 &
-helpers+=($!)
-for _ in $(seq "$tries"); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; done
-[[ -S $XDG_RUNTIME_DIR/$socket ]] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
+start_helper weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --idle-time=0 \
+    --no-config "${options[@]}" >"$work/weston.log" 2>&1
+wait_until "the start of weston" test -S "$XDG_RUNTIME_DIR/$socket"
 # Weston's window on the X server, made before weston listens, stands at 0,0 with no window
 # manager: the output's coordinates are the screen's.
 
 if [[ $scenario == xwayland ]]; then
-    for _ in $(seq "$tries"); do grep -q 'xserver listening on display' "$work/weston.log" && break; sleep 0.05; done
+    wait_until "the start of XWayland" grep -q 'xserver listening on display' "$work/weston.log"
     xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
     [[ -n $xwayland ]] || fail "weston started no XWayland"
     export DISPLAY=$xwayland
     # The compositor's window manager frames each X window, and moves it in doing so: its place is
-    # read once its frame holds it.
-    wait_framed() {
-        for _ in $(seq "$tries"); do
-            xwininfo -id "$1" -tree | grep -q 'Parent window id: .*(the root window)' || return 0
-            sleep 0.05
-        done
-        fail "window $1 was not framed"
-    }
+    # read once its frame holds it. It places the X windows as it likes: only their sizes are
+    # checked, and the presses go where the X server says the scene is.
+    framed() { ! xwininfo -id "$1" -tree | grep -q 'Parent window id: .*(the root window)'; }
+    placement=size
     QT_QPA_PLATFORM=xcb start_game
     intro=$(wait_window "$title")
-    wait_framed "$intro"
-    read -r _ _ w h < <(geometry "$intro")
-    [[ "$w $h" == "244 269" ]] || fail "the intro is ${w}x$h through XWayland"
-    # The compositor places the X windows as it likes; the game's own X clicks find them where the
-    # X server says they are.
+    wait_until "framing the intro" framed "$intro"
+    expect_geometry "$intro" intro
     # Once the compositor has placed and activated the intro, Enter presses "&BEGIN >", which has
     # the focus: a click there was now and then lost while the compositor was still framing the
     # window. The clicked hand-over is played by play.sh and cmdline.sh.
-    wait_focus "$intro"
-    xdotool key Return
-    wait_gone "$intro"
-    scene=$(wait_window "$title")
-    wait_framed "$scene"
-    read -r sx sy w h < <(geometry "$scene")
-    [[ "$w $h" == "651 455" ]] || fail "the scene is ${w}x$h through XWayland"
-    # A press reaches the scene once the compositor has given it back the focus.
-    wait_focus "$scene"
-    choose_at $((sx + 248)) $((sy + 290)) 2 2
-    answer_box "Pick up..."
-    answer_box "Pick up..."
-    wait_focus "$scene"
-    choose_at $((sx + 315)) $((sy + 379)) 3 3
-    choose_at $((sx + 316)) $((sy + 410)) 2 2
-    answer_box "Pick up..."
-    answer_box "Quib Game"
+    hand_over key
+    wait_until "framing the scene" framed "$scene"
+    expect_geometry "$scene" scene
+    # A press reaches the scene once the compositor has given it the focus, at the start and after
+    # each box.
+    press_after_focus=1
+    walk
     wait_exit 0
     echo "PASS: through weston's XWayland the game reached the win and ended with status 0"
     exit 0
@@ -83,13 +64,9 @@ fi
 
 # A Wayland session: Qt picks its platform itself.
 protocol=$work/game.log
-(
-    unset DISPLAY QT_QPA_PLATFORM
-    export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
-    [[ $scenario == close ]] || export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
-    exec "$game"
-) >"$protocol" 2>&1 &
-game_pid=$!
+wrapper=(env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1)
+[[ $scenario == close ]] || wrapper+=(QT_WAYLAND_DISABLE_WINDOWDECORATION=1)
+start_game
 
 # wait_log FROM REGEX: waits for a line after line FROM of the protocol log to match; prints the
 # first that does.
@@ -127,7 +104,7 @@ wait_toplevel() {
 from=0
 window=$(wait_toplevel 0 "$title")
 read -r intro_toplevel _ intro_surface <<<"$window"
-grep -q "xdg_toplevel@$intro_toplevel.set_app_id(\"io.github.quibgame.Quib\")" "$protocol" ||
+grep -q "xdg_toplevel@$intro_toplevel.set_app_id(\"$app_id\")" "$protocol" ||
     fail "the intro's app id does not name the desktop entry"
 # The compositor gives the new window the keyboard; "&BEGIN >" has the focus, Enter clicks it.
 wait_log 0 "wl_keyboard@[0-9]+\.enter\([0-9]+, wl_surface@$intro_surface," >/dev/null
@@ -138,7 +115,7 @@ read -r scene_toplevel scene_xdg scene_surface <<<"$window"
 wait_log "$from" "xdg_toplevel@$intro_toplevel\.destroy|wl_surface@$intro_surface\.attach\(nil" >/dev/null
 wait_log "$from" "wl_keyboard@[0-9]+\.enter\([0-9]+, wl_surface@$scene_surface," >/dev/null
 
-# Wherever the compositor put the 651 x 455 scene on the 1024 x 768 output, it covers the middle.
+# Wherever the compositor put the scene (651 x 455) on the 1024 x 768 output, it covers the middle.
 # The pointer there gives the scene's origin on the output; a second move confirms it.
 pointer_events="wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@$scene_surface, |motion\([0-9]+, )"
 from=$(mark)
@@ -152,10 +129,13 @@ from=$(mark)
 xdotool mousemove --sync 600 450
 wait_log "$from" "wl_pointer@[0-9]+\.motion\([0-9]+, $((600 - origin_x))\.0+, $((450 - origin_y))\.0+\)" >/dev/null
 
-# Presses at x, y of the scene; checks the popup this opens, an xdg_popup of the scene with its
-# left edge at the pointer; clicks item n of its count.
-choose() {
-    local x=$1 y=$2 n=$3 count=$4 line popup px py pw ph
+# The Wayland driver of the walkthrough. A press at x, y of the scene; the popup this opens is an
+# xdg_popup of the scene with its left edge at the pointer; a click on the item.
+wl_choose() {
+    local thing=$1 item=$2 n count x y line popup px py pw ph
+    read -r n count < <(split_items "$3" "$item")
+    read -r x y <<<"$4"
+    in_thing "$thing" "$x" "$y"
     from=$(mark)
     xdotool mousemove --sync $((origin_x + x)) $((origin_y + y)) click 1
     line=$(wait_log "$from" "get_popup\(new id xdg_popup@[0-9]+, xdg_surface@$scene_xdg, ")
@@ -168,7 +148,7 @@ choose() {
 }
 
 # A box: a toplevel whose parent is the scene; Enter closes it once it has the keyboard.
-box() {
+wl_box() {
     local name=$1 window toplevel surface
     window=$(wait_toplevel "$from" "$name")
     read -r toplevel _ surface <<<"$window"
@@ -182,20 +162,14 @@ box() {
 if [[ $scenario == close ]]; then
     # Qt's title bar is 30 pixels high and 3 wide at the sides; the close box, 18 x 18, stands
     # 8 pixels in from the right end, in the middle of the bar.
-    xdotool mousemove --sync $((origin_x + 3 + 651 + 3 - 8 - 9)) $((origin_y + 15)) click 1
+    read -r _ _ width _ < <(place window scene)
+    xdotool mousemove --sync $((origin_x + 3 + width + 3 - 8 - 9)) $((origin_y + 15)) click 1
     wait_exit 0
     echo "PASS: on weston natively the scene's close box (Qt's title bar) ends the game with status 0"
     exit 0
 fi
 
-choose 210 60 1 2
-box "Look at..."
-choose 248 290 2 2
-box "Pick up..."
-box "Pick up..."
-choose 315 379 3 3
-choose 316 410 2 2
-box "Pick up..."
-box "Quib Game"
+driver=wl
+walk
 wait_exit 0
 echo "PASS: on weston natively: popups at the pointer, every box a child of the scene, the win with status 0"

@@ -15,13 +15,9 @@ what="openbox, $scenario"
 source "$(dirname "$0")/desktop-lib.sh"
 
 start_xvfb
-HOME=$work openbox --config-file /etc/xdg/openbox/rc.xml --sm-disable >"$work/openbox.log" 2>&1 &
-helpers+=($!)
-for _ in $(seq "$tries"); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+HOME=$work start_helper openbox --config-file /etc/xdg/openbox/rc.xml --sm-disable >"$work/openbox.log" 2>&1
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until "the start of openbox" wm_ready
 
 # One property of a window, as xprop prints its value.
 property() { xprop -id "$1" "$2" | sed -En "s/^$2(\([^)]*\))?(: | = )//p"; }
@@ -50,15 +46,19 @@ title_middle() {
     echo $((x + w / 2)) $((y - t / 2))
 }
 
+# Where the text of a box title, as a wide reference window shows it, is kept.
+reference() { echo "$work/title-$(tr -c 'a-zA-Z0-9\n' - <<<"$1")"; }
+
 # The title bar of a wide reference window shows each title whole; its text is what a box's title
 # bar must show too. xmessage is an X client like any other, framed by the same window manager.
 save_title() {
-    local name=$1 file=$2 pid id=""
+    local name=$1 file pid id=""
+    file=$(reference "$name")
     xmessage -title "$name" "$(printf '%*s' 160 '')" >"$work/xmessage.log" 2>&1 &
     pid=$!
     for _ in $(seq "$tries"); do
         id=$(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null | head -n1 || true)
-        [[ -n $id && $(xdotool getwindowfocus 2>/dev/null) == "$id" ]] && break
+        [[ -n $id ]] && focused "$id" && break
         kill -0 "$pid" 2>/dev/null || fail "the reference window '$name' ended: $(cat "$work/xmessage.log")"
         sleep 0.05
     done
@@ -77,10 +77,9 @@ same_title() {
     return 1
 }
 
-# A verb's box: a modal transient of the scene, above it, its whole title in its title bar.
+# Each box: a modal transient of the scene, above it, its whole title in its title bar.
 check_box() {
-    local name=$1 reference=$2 id stacking
-    id=$(wait_window "$name")
+    local id=$1 name=$2 stacking
     [[ $(property "$id" WM_TRANSIENT_FOR) == "window id # $(printf "0x%x" "$scene")" ]] ||
         fail "the box '$name' is not a transient of the scene"
     property "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box '$name' is not modal"
@@ -89,20 +88,20 @@ check_box() {
     [[ " $stacking " == *" $(printf '0x%x' "$scene") "*"$(printf '0x%x' "$id") "* ]] ||
         fail "the box '$name' is not above the scene (stacking: $stacking)"
     wait_focus "$id"
-    retry "$xframe" title-find "$id" "$reference" >"$work/find" || fail "the box '$name' cuts its title: $(tail -n1 "$work/find")"
+    retry "$xframe" title-find "$id" "$(reference "$name")" >"$work/find" ||
+        fail "the box '$name' cuts its title: $(tail -n1 "$work/find")"
     shot "$name"
-    answer_box "$name"
 }
 
+maximized() { property "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+restored() { ! maximized "$1"; }
+
 if [[ $scenario == win ]]; then
-    save_title "Look at..." "$work/look-at"
-    save_title "Pick up..." "$work/pick-up"
-    save_title "Quib Game" "$work/quib-game"
+    while IFS= read -r name; do save_title "$name"; done < <(box_titles)
 fi
 
 start_game
-intro=$(wait_window "$title")
-expect_geometry "$intro" 145 144 244 269
+open_intro
 expect_framed "$intro"
 shot intro
 
@@ -116,7 +115,7 @@ fi
 if [[ $scenario == win ]]; then
     # The windows' class is the desktop entry's StartupWMClass, as installed.
     cmake --install "$build" --component desktop --prefix "$work/prefix" >/dev/null
-    entry=$(find "$work/prefix" -name io.github.quibgame.Quib.desktop)
+    entry=$(find "$work/prefix" -name "$app_id.desktop")
     [[ -n $entry ]] || fail "the desktop entry was not installed"
     wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
     [[ -n $wm_class ]] || fail "the installed desktop entry has no StartupWMClass"
@@ -129,12 +128,9 @@ wait_focus "$intro"
 retry "$xframe" painted "$intro" - >/dev/null || fail "the intro window was never drawn"
 # "&BEGIN >" holds the focus: Enter clicks it. (A press on it is what the other end-to-end tests do;
 # under openbox on a loaded machine a first press on a newly framed window was at times lost.)
-xdotool key Return
-wait_gone "$intro"
-scene=$(wait_window "$title")
-expect_geometry "$scene" 46 80 651 455
+hand_over key
 expect_framed "$scene"
-wait_focus "$scene"
+focus_scene
 retry "$xframe" painted "$scene" - >/dev/null || fail "the scene window was never drawn"
 shot scene
 
@@ -144,30 +140,21 @@ if [[ $scenario == maximize ]]; then
     "$xframe" save "$scene" "$work/scene"
     # A double click on the title bar maximizes the window, another restores it.
     xdotool mousemove --sync $(title_middle "$scene") click --repeat 2 --delay 100 1
-    for _ in $(seq "$tries"); do
-        property "$scene" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && break
-        sleep 0.05
-    done
-    property "$scene" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the scene was not maximized"
+    wait_until "maximizing the scene" maximized "$scene"
     read -r _ _ w h < <(geometry "$scene")
     ((w > 1000 && h > 1000)) || fail "the maximized scene is ${w}x$h"
     xdotool mousemove --sync 1500 1150
-    # The fire, 311,339 92 x 106, turns on its own.
-    retry "$xframe" unmoved "$scene" "$work/scene" 311 339 92 106 >"$work/unmoved" ||
+    # Only the thing that turns on its own may change.
+    read -r turns_at < <(place thing "$turning")
+    retry "$xframe" unmoved "$scene" "$work/scene" $turns_at >"$work/unmoved" ||
         fail "maximized, the scene moved or is not white beyond: $(tail -n1 "$work/unmoved")"
     shot maximized
     xdotool mousemove --sync $(title_middle "$scene") click --repeat 2 --delay 100 1
-    for _ in $(seq "$tries"); do
-        property "$scene" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || break
-        sleep 0.05
-    done
-    for _ in $(seq "$tries"); do
-        [[ $(geometry "$scene") == "46 80 651 455" ]] && break
-        sleep 0.05
-    done
-    expect_geometry "$scene" 46 80 651 455
+    wait_until "restoring the scene" restored "$scene"
+    retry in_place "$scene" scene || true
+    expect_geometry "$scene" scene
     xdotool mousemove --sync 1500 1100
-    retry "$xframe" unmoved "$scene" "$work/scene" 311 339 92 106 >"$work/unmoved" ||
+    retry "$xframe" unmoved "$scene" "$work/scene" $turns_at >"$work/unmoved" ||
         fail "restored, the scene changed: $(tail -n1 "$work/unmoved")"
     xdotool mousemove --sync $(close_box "$scene") click 1
     wait_exit 0
@@ -175,15 +162,7 @@ if [[ $scenario == maximize ]]; then
     exit 0
 fi
 
-# The whole game through its boxes: the sun, the bucket and its two boxes, the fire, the win.
-choose_at $((46 + 210)) $((80 + 60)) 1 2
-check_box "Look at..." "$work/look-at"
-choose_at $((46 + 248)) $((80 + 290)) 2 2
-check_box "Pick up..." "$work/pick-up"
-check_box "Pick up..." "$work/pick-up"
-choose_at $((46 + 315)) $((80 + 379)) 3 3
-choose_at $((46 + 316)) $((80 + 410)) 2 2
-check_box "Pick up..." "$work/pick-up"
-check_box "Quib Game" "$work/quib-game"
-wait_exit 0
+on_box=check_box
+walk
+end_of_game
 echo "PASS: under openbox, framed windows at their places, boxes with their whole titles, the win with status 0"
