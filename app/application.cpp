@@ -1,5 +1,6 @@
 #include <app/application.h>
 
+#include <app/version.h>
 #include <assets/assets.h>
 #include <intro/form1.h>
 #include <scene/form2.h>
@@ -10,9 +11,9 @@ forms::AppDescription application()
 {
     return {
         .title = kTitle,
-        .exeName = QStringLiteral("doreruda"),
+        .exeName = QString::fromUtf8(kExecutableName),
         .projectName = QStringLiteral("Project1"),
-        .version = QStringLiteral("1.0.0.0"),
+        .version = QString::fromUtf8(kVersion),
         .icon = {assets::icon16(), assets::icon32()},
         // dist/linux/io.github.quibgame.Quib.desktop, whose StartupWMClass is the windows' class,
         // the application title.

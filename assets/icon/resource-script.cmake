@@ -1,5 +1,5 @@
-# Fills in assets/doreruda.rc.in: copies the images of doreruda.ico into it as raw resource data
-# and names the maker in the version record.
+# Fills in assets/doreruda.rc.in: copies the images of doreruda.ico into it as raw resource data,
+# and writes the version record from project(): the executable's name and version, and the maker.
 #
 #   include(assets/icon/resource-script.cmake)
 #   quib_configure_resource_script(${CMAKE_CURRENT_BINARY_DIR}/doreruda.rc)
@@ -92,6 +92,14 @@ function(quib_configure_resource_script output)
     # Resource-script strings escape a backslash with a backslash and a quote by doubling it.
     string(REPLACE "\\" "\\\\" QUIB_COMPANY_NAME "${QUIB_COMPANY_NAME}")
     string(REPLACE "\"" "\"\"" QUIB_COMPANY_NAME "${QUIB_COMPANY_NAME}")
+
+    # The version as text: major and minor, the minor in two digits ("1.00" for 1.0.0.0).
+    string(LENGTH "${PROJECT_VERSION_MINOR}" digits)
+    if(digits LESS 2)
+        set(QUIB_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.0${PROJECT_VERSION_MINOR}")
+    else()
+        set(QUIB_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    endif()
 
     configure_file("${_QUIB_ICON_DIR}/../doreruda.rc.in" "${output}" @ONLY)
 endfunction()

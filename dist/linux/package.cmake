@@ -19,7 +19,7 @@ set(QUIB_PACKAGE_MAINTAINER "Quib Game developers <quibgame@users.noreply.github
 set(QUIB_PACKAGE_RELEASE 1 CACHE STRING "The Debian revision of the package")
 set(QUIB_DEBIAN_VERSION "${PROJECT_VERSION}-${QUIB_PACKAGE_RELEASE}")
 
-set(_package_docdir "${CMAKE_INSTALL_DATADIR}/doc/doreruda")
+set(_package_docdir "${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME}")
 set(_package_dir "${CMAKE_CURRENT_BINARY_DIR}/package")
 
 # copyright, in Debian's machine-readable format, around the licence text of LICENSE: every line
@@ -34,7 +34,7 @@ string(REPLACE "\n\n" "\n.\n" _package_license "${_package_license}")
 string(REPLACE "\n" "\n " _package_license "${_package_license}")
 file(WRITE "${_package_dir}/copyright"
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-    "Upstream-Name: doreruda\n"
+    "Upstream-Name: ${PROJECT_NAME}\n"
     "\n"
     "Files: *\n"
     "Copyright: ${_package_holder}\n"
@@ -67,7 +67,7 @@ install(FILES "${_package_dir}/copyright" "${_package_dir}/changelog.Debian.gz"
     COMPONENT doc)
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME doreruda)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "${_package_holder}")
 set(CPACK_PACKAGE_CONTACT "${QUIB_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "point-and-click adventure: find Quib, the newly discovered Zubbit")

@@ -1,5 +1,7 @@
 // Checks the game's compiled Windows resources byte by byte: the icon group with its three images
 // and the version record, as windres writes them into a .res file.
+#include <app/version.h>
+
 #include <QFile>
 #include <QtTest>
 
@@ -354,11 +356,14 @@ void TestWinRes::fixedFileInfo_data()
     QTest::addColumn<uint>("expected");
 
     QTest::newRow("dwSignature") << 0 << 0xFEEF04BDu;
+    // The game's version, major.minor in the high word pair and patch.tweak in the low one.
+    const uint versionMS = uint(quib::kVersionMajor) << 16 | uint(quib::kVersionMinor);
+    const uint versionLS = uint(quib::kVersionPatch) << 16 | uint(quib::kVersionTweak);
     QTest::newRow("dwStrucVersion 1.0") << 4 << 0x00010000u;
-    QTest::newRow("dwFileVersionMS 1.0") << 8 << 0x00010000u;
-    QTest::newRow("dwFileVersionLS 0.0") << 12 << 0u;
-    QTest::newRow("dwProductVersionMS 1.0") << 16 << 0x00010000u;
-    QTest::newRow("dwProductVersionLS 0.0") << 20 << 0u;
+    QTest::newRow("dwFileVersionMS") << 8 << versionMS;
+    QTest::newRow("dwFileVersionLS") << 12 << versionLS;
+    QTest::newRow("dwProductVersionMS") << 16 << versionMS;
+    QTest::newRow("dwProductVersionLS") << 20 << versionLS;
     QTest::newRow("dwFileFlagsMask") << 24 << 0u;
     QTest::newRow("dwFileFlags") << 28 << 0u;
     QTest::newRow("dwFileOS VOS__WINDOWS32") << 32 << 4u;
@@ -402,9 +407,13 @@ void TestWinRes::stringTable()
     QCOMPARE(keys(stringFileInfo.children), QStringList({"040904B0"}));
 
     const QString companyName = QString::fromUtf8(QByteArray::fromHex(WINRES_COMPANY_NAME_HEX));
+    // The version as text is major.minor, the minor in two digits; the file name ends in ".Exe".
+    const QString version =
+        QStringLiteral("%1.%2").arg(quib::kVersionMajor).arg(quib::kVersionMinor, 2, 10, QChar('0'));
+    const QString exeName = QString::fromUtf8(quib::kExecutableName);
     const QList<std::pair<QString, QString>> expected = {
-        {"CompanyName", companyName}, {"ProductName", "Quib Game"}, {"FileVersion", "1.00"},
-        {"ProductVersion", "1.00"},   {"InternalName", "doreruda"}, {"OriginalFilename", "doreruda.Exe"},
+        {"CompanyName", companyName}, {"ProductName", "Quib Game"}, {"FileVersion", version},
+        {"ProductVersion", version},  {"InternalName", exeName},    {"OriginalFilename", exeName + ".Exe"},
     };
     QList<std::pair<QString, QString>> actual;
     for (const VersionNode &string : stringFileInfo.children.first().children) {

@@ -2,6 +2,7 @@
 #include "player.h"
 
 #include <app/application.h>
+#include <app/version.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -118,16 +119,18 @@ private slots:
         QCOMPARE(story().toPlainText(), model::kStory);
     }
 
-    // The program file is the one the game is known by, with the platform's suffix for programs.
+    // The program file is the one the game is known by, with the platform's suffix for programs; its
+    // name and version are the build's (project() in CMakeLists.txt).
     void identity()
     {
+        const QString exeName = QString::fromUtf8(quib::kExecutableName);
         const QFileInfo file(QStringLiteral(QUIB_EXECUTABLE));
         QVERIFY2(file.isFile() && file.isExecutable(), QUIB_EXECUTABLE);
-        QCOMPARE(file.fileName(), model::kExeName + QStringLiteral(QUIB_EXECUTABLE_SUFFIX));
-        QCOMPARE(program->description().exeName, model::kExeName);
+        QCOMPARE(file.fileName(), exeName + QStringLiteral(QUIB_EXECUTABLE_SUFFIX));
+        QCOMPARE(program->description().exeName, exeName);
         QCOMPARE(program->description().title, model::kAppTitle);
         QCOMPARE(QCoreApplication::applicationName(), model::kAppTitle);
-        QCOMPARE(QCoreApplication::applicationVersion(), model::kVersion);
+        QCOMPARE(QCoreApplication::applicationVersion(), QString::fromUtf8(quib::kVersion));
         // Both windows' frames show the application icon, in its two sizes.
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
         QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)), "the icon lacks a size");

@@ -17,8 +17,6 @@ namespace model {
 
 inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419"); // both windows
 inline const QString kAppTitle = QStringLiteral("Quib Game");
-inline const QString kExeName = QStringLiteral("doreruda");
-inline const QString kVersion = QStringLiteral("1.0.0.0");
 
 inline const QString kBegin = QStringLiteral("&BEGIN >");
 inline const QString kStory = QStringLiteral("After many long years of searching for rare Zubbit, you've "
