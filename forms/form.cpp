@@ -115,7 +115,7 @@ void Form::build(const FormDef &def)
 
 void Form::bind(const std::vector<Handler> &handlers)
 {
-    auto once = [this](auto &slot, auto handler, const QString &element) {
+    auto once = [this](auto &slot, const auto &handler, const QString &element) {
         if (slot)
             qFatal("Form %s: %s has two handlers for one event", qPrintable(name_), qPrintable(element));
         slot = handler;

@@ -81,14 +81,14 @@ bool Program::inputBlocked(const QWidget &widget) const
     return ended_ || !widget.isVisible() || !widget.isEnabled() || widget.window()->isMinimized();
 }
 
-void Program::dispatch(ClickHandler handler, Form &form)
+void Program::dispatch(const ClickHandler &handler, Form &form)
 {
     if (handler && !ended_)
         run(form, [&] { handler(form); });
 }
 
-void Program::dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift, float x,
-                       float y)
+void Program::dispatch(const MouseDownHandler &handler, Form &form, std::int16_t button, std::int16_t shift,
+                       float x, float y)
 {
     if (handler && !ended_)
         run(form, [&] { handler(form, button, shift, x, y); });

@@ -1,6 +1,6 @@
-// Shared fixtures of the forms run-time tests: places in pixels turned into twips, pictures written to
-// a temporary directory, a log of what the handlers heard, and a helper that acts on a popup menu or a
-// modal box from inside the event loop of the exec() that shows it.
+// Shared fixtures of the forms run-time tests: places in pixels turned into twips, pictures of one
+// colour, a log of what the handlers did that each test owns, and a helper that acts on a popup menu or
+// a modal box from inside the event loop of the exec() that shows it.
 #pragma once
 
 #include <forms/program.h>
@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -33,13 +32,6 @@ inline forms::Segment segment(int x1, int y1, int x2, int y2)
     return {.x1 = tw(x1), .y1 = tw(y1), .x2 = tw(x2), .y2 = tw(y2)};
 }
 
-// Handlers are plain functions, so they report here; every test clears it first.
-inline QStringList &heard()
-{
-    static QStringList log;
-    return log;
-}
-
 struct Press
 {
     QString element;
@@ -49,16 +41,37 @@ struct Press
     float y;
 };
 
-inline std::vector<Press> &presses()
+// What a fixture window's handlers did, in order. A test owns its log and its windows' handlers
+// capture it; handlers that only note themselves come from note() and press().
+struct Log
 {
-    static std::vector<Press> log;
-    return log;
-}
+    QStringList heard;
+    std::vector<Press> presses;
 
-inline void clearLogs()
+    void clear()
+    {
+        heard.clear();
+        presses.clear();
+    }
+
+    // A Click or Timer handler that notes what it is.
+    forms::ClickHandler note(const QString &what)
+    {
+        return [this, what](forms::Form &) { heard << what; };
+    }
+
+    // A MouseDown handler that notes the press on the element.
+    forms::MouseDownHandler press(const QString &element)
+    {
+        return [this, element](forms::Form &, std::int16_t button, std::int16_t shift, float x, float y) {
+            presses.push_back({element, button, shift, x, y});
+        };
+    }
+};
+
+inline forms::ElementDef timer(const QString &name, int interval, bool enabled)
 {
-    heard().clear();
-    presses().clear();
+    return {.kind = forms::Kind::Timer, .name = name, .enabled = enabled, .interval = interval};
 }
 
 inline QImage filled(QSize size, const QColor &colour)
@@ -66,15 +79,6 @@ inline QImage filled(QSize size, const QColor &colour)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
-}
-
-// Writes the picture as a PNG, alpha kept, and returns the path a definition names it by.
-inline QString writePicture(const QTemporaryDir &dir, const QString &name, const QImage &image)
-{
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    if (!image.save(path, "PNG"))
-        qFatal("cannot write the fixture picture %s", qPrintable(path));
-    return path;
 }
 
 inline forms::AppDescription application(std::vector<forms::WindowType> windows, const QString &startup,

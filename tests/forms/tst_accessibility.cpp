@@ -17,86 +17,53 @@ using namespace fixture;
 
 namespace {
 
-forms::ElementDef image(const QString &name, const QString &accessibleName, forms::Box place,
-                        bool visible = true)
-{
-    forms::ElementDef def;
-    def.kind = forms::Kind::Image;
-    def.name = name;
-    def.accessibleName = accessibleName;
-    def.place = place;
-    def.visible = visible;
-    return def;
-}
-
-void pressed(const char *element, std::int16_t button, std::int16_t shift, float x, float y)
-{
-    presses().push_back({QString::fromLatin1(element), button, shift, x, y});
-}
-
 // A yard: a crate that opens a menu, a lamp of two frames, a bird that comes and goes, a pack slot
 // that drags, a patch without a name over a corner of the crate, the ground beneath, and a button.
-forms::WindowType yard()
+forms::WindowType yard(Log &log)
 {
-    forms::FormDef def;
-    def.name = QStringLiteral("Yard");
-    def.caption = QStringLiteral("Yard");
-    def.clientArea = rect(100, 100, 220, 160);
-    forms::ElementDef slot = image("imgSlot", "Slot in the pack", rect(10, 110, 20, 20));
-    slot.dragMode = forms::AutomaticDrag;
-    forms::ElementDef go;
-    go.kind = forms::Kind::CommandButton;
-    go.name = QStringLiteral("cmdGo");
-    go.place = rect(170, 130, 40, 20);
-    go.caption = QStringLiteral("&Go");
-    forms::ElementDef crateMenu;
-    crateMenu.kind = forms::Kind::Menu;
-    crateMenu.name = QStringLiteral("mnuCrate");
-    crateMenu.caption = QStringLiteral("Box");
-    crateMenu.visible = false;
-    crateMenu.items = {{"itmOpen", "Open", true}, {"itmBurn", "Burn", false}, {"itmAsk", "Ask", true}};
-    def.elements = {go,
-                    image("imgPatch", "", rect(60, 60, 10, 10)),
-                    image("imgBird", "Bird", rect(30, 30, 20, 20), false),
-                    slot,
-                    image("imgCrate", "Crate", rect(60, 60, 40, 40)),
-                    image("imgLamp2", "Lamp", rect(122, 20, 26, 30), false),
-                    image("imgLamp1", "Lamp", rect(120, 20, 30, 30)),
-                    [] {
-                        forms::ElementDef line;
-                        line.kind = forms::Kind::Line;
-                        line.name = QStringLiteral("Line1");
-                        line.place = segment(0, 100, 200, 100);
-                        return line;
-                    }(),
-                    image("imgGround", "Ground", rect(0, 0, 200, 150)),
-                    crateMenu};
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Yard",
+        .caption = "Yard",
+        .clientArea = rect(100, 100, 220, 160),
+        .elements = {
+            {.kind = Kind::CommandButton, .name = "cmdGo", .place = rect(170, 130, 40, 20), .caption = "&Go"},
+            {.kind = Kind::Image, .name = "imgPatch", .place = rect(60, 60, 10, 10)},
+            {.kind = Kind::Image, .name = "imgBird", .accessibleName = "Bird", .place = rect(30, 30, 20, 20), .visible = false},
+            {.kind = Kind::Image, .name = "imgSlot", .accessibleName = "Slot in the pack", .place = rect(10, 110, 20, 20), .dragMode = forms::AutomaticDrag},
+            {.kind = Kind::Image, .name = "imgCrate", .accessibleName = "Crate", .place = rect(60, 60, 40, 40)},
+            {.kind = Kind::Image, .name = "imgLamp2", .accessibleName = "Lamp", .place = rect(122, 20, 26, 30), .visible = false},
+            {.kind = Kind::Image, .name = "imgLamp1", .accessibleName = "Lamp", .place = rect(120, 20, 30, 30)},
+            {.kind = Kind::Line, .name = "Line1", .place = segment(0, 100, 200, 100)},
+            {.kind = Kind::Image, .name = "imgGround", .accessibleName = "Ground", .place = rect(0, 0, 200, 150)},
+            {.kind = Kind::Menu, .name = "mnuCrate", .visible = false, .caption = "Box", .items = {{"itmOpen", "Open", true}, {"itmBurn", "Burn", false}, {"itmAsk", "Ask", true}}},
+        },
+    };
+    // clang-format on
     using forms::Form;
     return {def,
             {forms::onMouseDown("imgCrate",
-                                [](Form &me, std::int16_t button, std::int16_t shift, float x, float y) {
-                                    pressed("imgCrate", button, shift, x, y);
+                                [noted = log.press("imgCrate")](Form &me, std::int16_t button,
+                                                                std::int16_t shift, float x, float y) {
+                                    noted(me, button, shift, x, y);
                                     me.popupMenu("mnuCrate");
                                 }),
-             forms::onMouseDown("imgLamp1", [](Form &, std::int16_t b, std::int16_t s, float x,
-                                               float y) { pressed("imgLamp1", b, s, x, y); }),
-             forms::onMouseDown("imgLamp2", [](Form &, std::int16_t b, std::int16_t s, float x,
-                                               float y) { pressed("imgLamp2", b, s, x, y); }),
-             forms::onMouseDown("imgSlot", [](Form &, std::int16_t b, std::int16_t s, float x,
-                                              float y) { pressed("imgSlot", b, s, x, y); }),
+             forms::onMouseDown("imgLamp1", log.press("imgLamp1")),
+             forms::onMouseDown("imgLamp2", log.press("imgLamp2")),
+             forms::onMouseDown("imgSlot", log.press("imgSlot")),
              // Opening the crate: it goes, the bird comes, a box, then the lamp turns.
              forms::onClick("itmOpen",
-                            [](Form &me) {
-                                heard() << "itmOpen";
+                            [&log](Form &me) {
+                                log.heard << "itmOpen";
                                 me.image("imgCrate").setVisible(false);
                                 me.image("imgBird").setVisible(true);
                                 me.program().msgBox(QStringLiteral("Opened."));
                                 me.image("imgLamp1").setVisible(false);
                                 me.image("imgLamp2").setVisible(true);
                             }),
-             forms::onClick("itmBurn", [](Form &) { heard() << "itmBurn"; }),
-             forms::onClick("itmAsk", [](Form &) { heard() << "itmAsk"; }),
-             forms::onClick("cmdGo", [](Form &) { heard() << "cmdGo"; })}};
+             forms::onClick("itmBurn", log.note("itmBurn")), forms::onClick("itmAsk", log.note("itmAsk")),
+             forms::onClick("cmdGo", log.note("cmdGo"))}};
 }
 
 // The accessible events that name one of the surface's things, as "event name".
@@ -191,6 +158,7 @@ private:
     QAccessibleInterface *surface() const { return accessible(&form().surface()); }
     QAccessibleInterface *thing(const QString &name) const { return childNamed(surface(), name); }
 
+    Log log_;
     std::unique_ptr<forms::Program> program_;
 };
 
@@ -204,9 +172,9 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    clearLogs();
+    log_.clear();
     announced().clear();
-    program_ = std::make_unique<forms::Program>(application({yard()}, "Yard"));
+    program_ = std::make_unique<forms::Program>(application({yard(log_)}, "Yard"));
     program_->start();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
 }
@@ -274,8 +242,8 @@ void TestAccessibility::framesOfOneNameAreOneThing()
 
     // Pressed, it presses the frame that is shown.
     press(lamp);
-    QTRY_COMPARE(presses().size(), size_t(1));
-    QCOMPARE(presses().front().element, QStringLiteral("imgLamp2"));
+    QTRY_COMPARE(log_.presses.size(), size_t(1));
+    QCOMPARE(log_.presses.front().element, QStringLiteral("imgLamp2"));
 
     // With both frames hidden the thing is gone, yet keeps its identity for when it comes back.
     form().image("imgLamp2").setVisible(false);
@@ -323,12 +291,12 @@ void TestAccessibility::pressOpensPopupAtMiddle()
     });
     press(thing("Crate"));
     // The action returns at once: the press is made from the event loop.
-    QVERIFY(presses().empty());
+    QVERIFY(log_.presses.empty());
     QCOMPARE(watch.opened(), 0);
     QTRY_COMPARE(watch.opened(), 1);
     QVERIFY(!watch.stuck());
-    QCOMPARE(presses().size(), size_t(1));
-    const Press &p = presses().front();
+    QCOMPARE(log_.presses.size(), size_t(1));
+    const Press &p = log_.presses.front();
     // A left press without shift keys at the middle of the crate, (79, 79), in twips from its corner.
     QCOMPARE(p.element, QStringLiteral("imgCrate"));
     QCOMPARE(p.button, int(forms::LeftButton));
@@ -337,7 +305,7 @@ void TestAccessibility::pressOpensPopupAtMiddle()
     QCOMPARE(popupAt, form().mapToGlobal(QPoint(79, 79)));
     QCOMPARE(popupName, QStringLiteral("Box"));
     QCOMPARE(items, (QStringList{"Open", "Ask"}));
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
 }
 
 void TestAccessibility::pressRefusedWhileInputIsBlocked_data()
@@ -398,7 +366,7 @@ void TestAccessibility::pressRefusedWhileInputIsBlocked()
     QCOMPARE(offered, QStringList());
     // A refused press is not made later either.
     QCoreApplication::processEvents();
-    QVERIFY(presses().empty());
+    QVERIFY(log_.presses.empty());
 }
 
 void TestAccessibility::popupItemChosenThroughItsInterface_data()
@@ -423,16 +391,16 @@ void TestAccessibility::popupItemChosenThroughItsInterface()
         press(entry);
         // A chosen item closes the popup at once, before the verb runs, as a click does.
         stillOpen = popup->isVisible();
-        QVERIFY(heard().isEmpty());
+        QVERIFY(log_.heard.isEmpty());
         if (stillOpen)
             QTest::keyClick(popup, Qt::Key_Escape);
     });
     form().popupMenu("mnuCrate");
-    heard() << "returned";
+    log_.heard << "returned";
     QVERIFY(!watch.stuck());
     QCOMPARE(watch.opened(), 1);
     QCOMPARE(stillOpen, !closes);
-    QCOMPARE(heard(), ran + QStringList{"returned"});
+    QCOMPARE(log_.heard, ran + QStringList{"returned"});
 }
 
 void TestAccessibility::changesAnnouncedOnceTheHandlerReturns()
@@ -447,7 +415,7 @@ void TestAccessibility::changesAnnouncedOnceTheHandlerReturns()
     announced().clear();
     press(thing("Crate"));
     QTRY_COMPARE(box.opened(), 1);
-    QTRY_VERIFY(heard().contains("itmOpen") && !QApplication::activeModalWidget());
+    QTRY_VERIFY(log_.heard.contains("itmOpen") && !QApplication::activeModalWidget());
     QVERIFY(!popup.stuck() && !box.stuck());
     // While the handler waits in its box the tree already holds the change, but nothing was told yet.
     QCOMPARE(treeDuringBox, (QStringList{"Ground", "Lamp", "Bird", "Slot in the pack"}));
@@ -534,10 +502,10 @@ void TestAccessibility::buttonPressRefusedWhileBoxIsOpen()
     program_->msgBox(QStringLiteral("Wait."));
     QVERIFY(!watch.stuck());
     QCOMPARE(watch.opened(), 1);
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
     // Once nothing blocks, the same press clicks.
     press(accessible(&go));
-    QTRY_COMPARE(heard(), QStringList{"cmdGo"});
+    QTRY_COMPARE(log_.heard, QStringList{"cmdGo"});
 }
 
 QTEST_MAIN(TestAccessibility)

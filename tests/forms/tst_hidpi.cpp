@@ -22,17 +22,6 @@ QImage pattern()
     return image;
 }
 
-forms::ElementDef picture(const QString &name, forms::Place place, const QString &path, bool stretch)
-{
-    forms::ElementDef def;
-    def.kind = forms::Kind::Image;
-    def.name = name;
-    def.place = place;
-    def.picture = QImage(path);
-    def.stretch = stretch;
-    return def;
-}
-
 } // namespace
 
 class TestHiDpi : public QObject
@@ -58,16 +47,19 @@ void TestHiDpi::picturesStaySharp()
     QFETCH(QString, name);
     QFETCH(QPoint, at);
     QFETCH(int, block);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QImage source = pattern();
-    const QString path = writePicture(dir, "pattern", source);
-    forms::FormDef def;
-    def.name = QStringLiteral("Lens");
-    def.clientArea = rect(10, 10, 40, 20);
-    def.backColor = kBack;
-    def.elements = {picture("imgPlain", rect(3, 5, 4, 2), path, false),
-                    picture("imgStretched", rect(20, 4, 12, 6), path, true)};
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Lens",
+        .clientArea = rect(10, 10, 40, 20),
+        .backColor = kBack,
+        .elements = {
+            {.kind = Kind::Image, .name = "imgPlain", .place = rect(3, 5, 4, 2), .picture = source},
+            {.kind = Kind::Image, .name = "imgStretched", .place = rect(20, 4, 12, 6), .picture = source, .stretch = true},
+        },
+    };
+    // clang-format on
     forms::Program program(application({forms::WindowType{def, {}}}, "Lens"));
     program.start();
     forms::Form &lens = program.form("Lens");

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace fixture;
@@ -15,34 +16,27 @@ const QString kPadText = QStringLiteral("Plain words here\nand a second line");
 
 // The desk: two buttons and a multi-line text box, declared in the given order with the given tab
 // indices.
-forms::WindowType desk(const QStringList &declared, const QList<int> &tabIndices, bool locked)
+forms::WindowType desk(Log &log, const QStringList &declared, const QList<int> &tabIndices, bool locked)
 {
-    forms::FormDef def;
-    def.name = QStringLiteral("Desk");
-    def.caption = QStringLiteral("Desk");
-    def.clientArea = rect(30, 30, 220, 120);
+    using forms::Kind;
+    // clang-format off
+    const forms::ElementDef elements[] = {
+        {.kind = Kind::CommandButton, .name = "cmdOne", .place = rect(10, 10, 60, 20), .caption = "&One"},
+        {.kind = Kind::CommandButton, .name = "cmdTwo", .place = rect(80, 10, 60, 20), .caption = "&Two"},
+        {.kind = Kind::TextBox, .name = "txtPad", .place = rect(10, 40, 200, 60), .borderStyle = forms::FixedSingle, .text = kPadText, .multiLine = true, .locked = locked},
+    };
+    // clang-format on
+    forms::FormDef def{.name = "Desk", .caption = "Desk", .clientArea = rect(30, 30, 220, 120)};
     for (qsizetype i = 0; i < declared.size(); ++i) {
-        forms::ElementDef e;
-        e.name = declared.at(i);
-        e.tabIndex = tabIndices.at(i);
-        if (e.name == "txtPad") {
-            e.kind = forms::Kind::TextBox;
-            e.place = rect(10, 40, 200, 60);
-            e.text = kPadText;
-            e.multiLine = true;
-            e.locked = locked;
-            e.borderStyle = forms::FixedSingle;
-        } else {
-            e.kind = forms::Kind::CommandButton;
-            const bool one = e.name == "cmdOne";
-            e.place = rect(one ? 10 : 80, 10, 60, 20);
-            e.caption = one ? QStringLiteral("&One") : QStringLiteral("&Two");
-        }
-        def.elements.push_back(e);
+        auto it = std::find_if(std::begin(elements), std::end(elements),
+                               [&](const forms::ElementDef &e) { return e.name == declared.at(i); });
+        if (it == std::end(elements))
+            qFatal("the desk has no element %s", qPrintable(declared.at(i)));
+        def.elements.push_back(*it);
+        def.elements.back().tabIndex = tabIndices.at(i);
     }
     return {def,
-            {forms::onClick("cmdOne", [](forms::Form &) { heard() << "cmdOne"; }),
-             forms::onClick("cmdTwo", [](forms::Form &) { heard() << "cmdTwo"; })}};
+            {forms::onClick("cmdOne", log.note("cmdOne")), forms::onClick("cmdTwo", log.note("cmdTwo"))}};
 }
 
 QString focused()
@@ -80,12 +74,13 @@ private:
                       const QList<int> &tabs = {0, 1, 2}, bool locked = true);
     void focusPad(forms::Form &form);
 
+    Log log_;
     std::unique_ptr<forms::Program> program_;
 };
 
 void TestKeyboard::init()
 {
-    clearLogs();
+    log_.clear();
 }
 
 void TestKeyboard::cleanup()
@@ -95,7 +90,7 @@ void TestKeyboard::cleanup()
 
 forms::Form &TestKeyboard::open(const QStringList &declared, const QList<int> &tabs, bool locked)
 {
-    program_ = std::make_unique<forms::Program>(application({desk(declared, tabs, locked)}, "Desk"));
+    program_ = std::make_unique<forms::Program>(application({desk(log_, declared, tabs, locked)}, "Desk"));
     program_->start();
     forms::Form &form = program_->form("Desk");
     if (!QTest::qWaitForWindowActive(&form))
@@ -138,7 +133,7 @@ void TestKeyboard::tabOrder()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(focused(), order.at(2));
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
 }
 
 void TestKeyboard::keysClickFocusedButton_data()
@@ -167,9 +162,9 @@ void TestKeyboard::keysClickFocusedButton()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focused(), clicked);
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    QTRY_COMPARE(heard(), QStringList{clicked});
+    QTRY_COMPARE(log_.heard, QStringList{clicked});
     QTest::qWait(150); // past the pressed look: one click, and only that one
-    QCOMPARE(heard(), QStringList{clicked});
+    QCOMPARE(log_.heard, QStringList{clicked});
     QCOMPARE(focused(), clicked);
 }
 
@@ -193,9 +188,9 @@ void TestKeyboard::accessKeyClicks()
     for (int i = 0; i < tabs; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-    QTRY_COMPARE(heard(), QStringList{clicked});
+    QTRY_COMPARE(log_.heard, QStringList{clicked});
     QTest::qWait(150);
-    QCOMPARE(heard(), QStringList{clicked});
+    QCOMPARE(log_.heard, QStringList{clicked});
     QCOMPARE(form.textBox("txtPad").toPlainText(), kPadText);
 }
 
@@ -243,7 +238,7 @@ void TestKeyboard::textBoxEdits()
     }
     QCOMPARE(pad.toPlainText() == kPadText, locked);
     QVERIFY(pad.hasFocus());
-    QVERIFY(heard().isEmpty()); // Return in a text box clicks no button
+    QVERIFY(log_.heard.isEmpty()); // Return in a text box clicks no button
 }
 
 void TestKeyboard::lockedTextBoxSelects()

@@ -15,75 +15,63 @@ using namespace fixture;
 
 namespace {
 
-forms::ElementDef menu(const QString &name, std::vector<forms::MenuItemDef> items)
+forms::WindowType shed(Log &log)
 {
-    forms::ElementDef def;
-    def.kind = forms::Kind::Menu;
-    def.name = name;
-    def.caption = name.mid(3);
-    def.visible = false;
-    def.items = std::move(items);
-    return def;
-}
-
-forms::WindowType shed()
-{
-    forms::FormDef def;
-    def.name = QStringLiteral("Shed");
-    def.caption = QStringLiteral("Shed");
-    def.clientArea = rect(100, 100, 200, 150);
-    def.elements = {menu("mnuTools", {{"itmSaw", "Saw", true},
-                                      {"itmHammer", "Hammer", false},
-                                      {"itmRope", "Rope", true},
-                                      {"itmSalt", "Salt & Pepper", true}}),
-                    menu("mnuEmpty", {{"itmNone", "None", false}}),
-                    menu("mnuAsk", {{"itmAsk", "Ask", true}})};
-    auto ask = [](forms::Form &me) {
-        heard() << "itmAsk";
-        me.program().msgBox("Shall we?", QStringLiteral("Ask..."));
-        heard() << "itmAsk done";
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Shed",
+        .caption = "Shed",
+        .clientArea = rect(100, 100, 200, 150),
+        .elements = {
+            {.kind = Kind::Menu, .name = "mnuTools", .visible = false, .caption = "Tools", .items = {{"itmSaw", "Saw", true}, {"itmHammer", "Hammer", false}, {"itmRope", "Rope", true}, {"itmSalt", "Salt & Pepper", true}}},
+            {.kind = Kind::Menu, .name = "mnuEmpty", .visible = false, .caption = "Empty", .items = {{"itmNone", "None", false}}},
+            {.kind = Kind::Menu, .name = "mnuAsk", .visible = false, .caption = "Ask", .items = {{"itmAsk", "Ask", true}}},
+        },
     };
-    return {def,
-            {forms::onClick("itmSaw", [](forms::Form &) { heard() << "itmSaw"; }),
-             forms::onClick("itmHammer", [](forms::Form &) { heard() << "itmHammer"; }),
-             forms::onClick("itmRope", [](forms::Form &) { heard() << "itmRope"; }),
-             forms::onClick("itmSalt", [](forms::Form &) { heard() << "itmSalt"; }),
-             forms::onClick("itmNone", [](forms::Form &) { heard() << "itmNone"; }),
-             forms::onClick("itmAsk", ask)}};
+    // clang-format on
+    auto ask = [&log](forms::Form &me) {
+        log.heard << "itmAsk";
+        me.program().msgBox("Shall we?", QStringLiteral("Ask..."));
+        log.heard << "itmAsk done";
+    };
+    std::vector<forms::Handler> handlers{forms::onClick("itmAsk", ask)};
+    for (const char *item : {"itmSaw", "itmHammer", "itmRope", "itmSalt", "itmNone"})
+        handlers.push_back(forms::onClick(item, log.note(item)));
+    return {def, handlers};
 }
 
-// A window whose button, timer and image each show a box naming the window.
-forms::WindowType outbuilding(const QString &name, int left)
+// A window whose button, timer and image each show a box naming the window; the button's handler
+// notes, once its box has closed, that it told.
+forms::WindowType outbuilding(Log &log, const QString &name, int left)
 {
-    forms::FormDef def;
-    def.name = name;
-    def.caption = name;
-    def.clientArea = rect(left, 100, 200, 150);
-    forms::ElementDef ask;
-    ask.kind = forms::Kind::CommandButton;
-    ask.name = QStringLiteral("cmdAsk");
-    ask.place = rect(10, 10, 60, 20);
-    ask.caption = QStringLiteral("Ask");
-    forms::ElementDef clock;
-    clock.kind = forms::Kind::Timer;
-    clock.name = QStringLiteral("tmrAsk");
-    clock.enabled = false;
-    clock.interval = 10;
-    forms::ElementDef door;
-    door.kind = forms::Kind::Image;
-    door.name = QStringLiteral("imgDoor");
-    door.place = rect(10, 50, 40, 40);
-    def.elements = {ask, door, clock};
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = name,
+        .caption = name,
+        .clientArea = rect(left, 100, 200, 150),
+        .elements = {
+            {.kind = Kind::CommandButton, .name = "cmdAsk", .place = rect(10, 10, 60, 20), .caption = "Ask"},
+            {.kind = Kind::Image, .name = "imgDoor", .place = rect(10, 50, 40, 40)},
+            {.kind = Kind::Timer, .name = "tmrAsk", .enabled = false, .interval = 10},
+        },
+    };
+    // clang-format on
     auto tell = [](forms::Form &me) { me.program().msgBox(QStringLiteral("From the %1.").arg(me.name())); };
     return {def,
-            {forms::onClick("cmdAsk", tell),
-             forms::onTimer("tmrAsk",
-                            [](forms::Form &me) {
-                                me.timer("tmrAsk").setEnabled(false);
-                                me.program().msgBox(QStringLiteral("From the %1.").arg(me.name()));
+            {forms::onClick("cmdAsk",
+                            [tell, &log, told = name + QStringLiteral(" told")](forms::Form &me) {
+                                tell(me);
+                                log.heard << told;
                             }),
-             forms::onMouseDown("imgDoor", [](forms::Form &me, std::int16_t, std::int16_t, float, float) {
-                 me.program().msgBox(QStringLiteral("From the %1.").arg(me.name()));
+             forms::onTimer("tmrAsk",
+                            [tell](forms::Form &me) {
+                                me.timer("tmrAsk").setEnabled(false);
+                                tell(me);
+                            }),
+             forms::onMouseDown("imgDoor", [tell](forms::Form &me, std::int16_t, std::int16_t, float, float) {
+                 tell(me);
              })}};
 }
 
@@ -158,13 +146,14 @@ private slots:
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Shed")); }
 
+    Log log_;
     std::unique_ptr<forms::Program> program_;
 };
 
 void TestModal::init()
 {
-    clearLogs();
-    program_ = std::make_unique<forms::Program>(application({shed()}, "Shed"));
+    log_.clear();
+    program_ = std::make_unique<forms::Program>(application({shed(log_)}, "Shed"));
     program_->start();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
 }
@@ -206,7 +195,7 @@ void TestModal::popupShowsVisibleItemsAtPointer()
     QCOMPARE(items, (QStringList{"Saw", "Rope", "Salt & Pepper"}));
     QCOMPARE(topLeft, pointer);
     QVERIFY(!bold);
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
 }
 
 void TestModal::chosenItemRunsBeforeReturn_data()
@@ -229,7 +218,7 @@ void TestModal::chosenItemRunsBeforeReturn()
         auto *popup = qobject_cast<QMenu *>(widget);
         if (!popup)
             return;
-        heard() << "open";
+        log_.heard << "open";
         if (downs == 0) {
             QAction *item = itemNamed(popup, caption);
             if (item)
@@ -241,9 +230,9 @@ void TestModal::chosenItemRunsBeforeReturn()
         QTest::keyClick(popup, Qt::Key_Return);
     });
     form().popupMenu("mnuTools");
-    heard() << "returned";
+    log_.heard << "returned";
     QVERIFY(!watch.stuck());
-    QCOMPARE(heard(), (QStringList{"open", handler, "returned"}));
+    QCOMPARE(log_.heard, (QStringList{"open", handler, "returned"}));
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
@@ -269,7 +258,7 @@ void TestModal::dismissalRunsNothing()
     form().popupMenu("mnuTools");
     QVERIFY(!watch.stuck());
     QCOMPARE(watch.opened(), 1);
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
@@ -295,14 +284,14 @@ void TestModal::onlyLeftButtonChooses()
         QTest::mouseMove(popup, on);
         QTest::mouseClick(popup, button, {}, on);
         stillOpen = popup->isVisible();
-        heardWhileOpen = heard();
+        heardWhileOpen = log_.heard;
         QTest::keyClick(popup, Qt::Key_Escape);
     });
     form().popupMenu("mnuTools");
     QVERIFY(!watch.stuck());
     QVERIFY(stillOpen);
     QVERIFY(heardWhileOpen.isEmpty());
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
 }
 
 void TestModal::itemVisibilityFromNextOpening()
@@ -324,7 +313,7 @@ void TestModal::itemVisibilityFromNextOpening()
     form().menuItem("itmSaw").setVisible(false);
     QVERIFY(!form().menuItem("itmSaw").isVisible());
     QCOMPARE(open(), (QStringList{"Hammer", "Rope", "Salt & Pepper"}));
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
 }
 
 void TestModal::menuWithoutVisibleItemsShowsNothing()
@@ -332,7 +321,7 @@ void TestModal::menuWithoutVisibleItemsShowsNothing()
     WhenOpen watch(WhenOpen::Popup, [](QWidget *popup) { popup->close(); });
     form().popupMenu("mnuEmpty");
     QCOMPARE(watch.opened(), 0);
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
 }
 
 // An "&" in a menu caption is shown as it stands and marks no access key.
@@ -367,7 +356,7 @@ void TestModal::boxLook()
         QStringList buttons;
     } seen;
     WhenOpen watch(WhenOpen::Modal, [&](QWidget *widget) {
-        heard() << "shown";
+        log_.heard << "shown";
         auto *box = qobject_cast<QMessageBox *>(widget);
         seen.messageBox = box != nullptr;
         if (!box) {
@@ -387,9 +376,9 @@ void TestModal::boxLook()
         program_->msgBox(prompt, title);
     else
         program_->msgBox(prompt);
-    heard() << "returned";
+    log_.heard << "returned";
     QVERIFY(!watch.stuck());
-    QCOMPARE(heard(), (QStringList{"shown", "returned"}));
+    QCOMPARE(log_.heard, (QStringList{"shown", "returned"}));
     QVERIFY(seen.messageBox);
     QVERIFY(seen.modal);
     QCOMPARE(seen.title, title);
@@ -413,7 +402,7 @@ void TestModal::boxReturnsWhenClosed()
     WhenOpen watch(WhenOpen::Modal, [&](QWidget *box) {
         // One pass of the event loop first: the box must still be waiting.
         QCoreApplication::processEvents();
-        heard() << (box->isVisible() ? "waiting" : "gone");
+        log_.heard << (box->isVisible() ? "waiting" : "gone");
         switch (way) {
         case 0:
             QTest::mouseClick(box->findChild<QPushButton *>(), Qt::LeftButton);
@@ -429,9 +418,9 @@ void TestModal::boxReturnsWhenClosed()
         }
     });
     program_->msgBox("Close me.");
-    heard() << "returned";
+    log_.heard << "returned";
     QVERIFY(!watch.stuck());
-    QCOMPARE(heard(), (QStringList{"waiting", "returned"}));
+    QCOMPARE(log_.heard, (QStringList{"waiting", "returned"}));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -439,8 +428,8 @@ void TestModal::boxReturnsWhenClosed()
 void TestModal::boxFromChosenItem()
 {
     QCursor::setPos(250, 120);
-    WhenOpen box(WhenOpen::Modal, [](QWidget *widget) {
-        heard() << widget->windowTitle();
+    WhenOpen box(WhenOpen::Modal, [this](QWidget *widget) {
+        log_.heard << widget->windowTitle();
         widget->close();
     });
     WhenOpen popup(WhenOpen::Popup, [](QWidget *widget) {
@@ -449,10 +438,10 @@ void TestModal::boxFromChosenItem()
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(ask).center());
     });
     form().popupMenu("mnuAsk");
-    heard() << "returned";
+    log_.heard << "returned";
     QVERIFY(!box.stuck());
     QVERIFY(!popup.stuck());
-    QCOMPARE(heard(), (QStringList{"itmAsk", "Ask...", "itmAsk done", "returned"}));
+    QCOMPARE(log_.heard, (QStringList{"itmAsk", "Ask...", "itmAsk done", "returned"}));
 }
 
 void TestModal::boxOwnedByWindowOfHandler_data()
@@ -475,7 +464,7 @@ void TestModal::boxOwnedByWindowOfHandler()
     QFETCH(QString, way);
     QFETCH(QStringList, boxes);
     program_ = std::make_unique<forms::Program>(
-        application({outbuilding("Barn", 20), outbuilding("Shed", 260)}, "Barn"));
+        application({outbuilding(log_, "Barn", 20), outbuilding(log_, "Shed", 260)}, "Barn"));
     program_->start();
     forms::Form &barn = program_->form("Barn");
     forms::Form &shed = program_->form("Shed");
@@ -534,16 +523,17 @@ void TestModal::boxOwnedByWindowOfHandler()
 void TestModal::boxGoesWithItsWindow()
 {
     program_ = std::make_unique<forms::Program>(
-        application({outbuilding("Barn", 20), outbuilding("Shed", 260)}, "Barn"));
+        application({outbuilding(log_, "Barn", 20), outbuilding(log_, "Shed", 260)}, "Barn"));
     program_->start();
     forms::Form &shed = program_->form("Shed");
     shed.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shed));
     WhenOpen box(WhenOpen::Modal, [&](QWidget *) { shed.close(); });
     shed.commandButton("cmdAsk").click();
-    heard() << "returned";
+    log_.heard << "returned";
     QVERIFY(!box.stuck());
-    QCOMPARE(heard(), QStringList{"returned"});
+    // The handler ran to its end, with what it holds, although its button went with the window.
+    QCOMPARE(log_.heard, (QStringList{"Shed told", "returned"}));
     QCOMPARE(program_->loaded("Shed"), nullptr);
     QVERIFY(program_->loaded("Barn"));
     QVERIFY(!program_->hasEnded());

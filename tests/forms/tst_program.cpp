@@ -12,70 +12,57 @@ using namespace fixture;
 
 namespace {
 
-forms::ElementDef element(forms::Kind kind, const QString &name)
+// A ticking timer notes its window.
+forms::TimerHandler tick(Log &log)
 {
-    forms::ElementDef def;
-    def.kind = kind;
-    def.name = name;
-    return def;
+    return [&log](forms::Form &me) { log.heard << me.name() + QStringLiteral(" tick"); };
 }
 
-forms::ElementDef timer(const QString &name, int interval, bool enabled)
+// The startup window: an image, a button, a menu and a ticking timer, each with a handler, and a
+// timer that ends the program while a handler waits in a box or a popup.
+forms::WindowType den(Log &log, const QImage &picture)
 {
-    forms::ElementDef def = element(forms::Kind::Timer, name);
-    def.interval = interval;
-    def.enabled = enabled;
-    return def;
-}
-
-void tick(forms::Form &me)
-{
-    heard() << me.name() + QStringLiteral(" tick");
-}
-
-// A timer that ends the program while a handler waits in a box or a popup.
-void stop(forms::Form &me)
-{
-    heard() << QStringLiteral("stop");
-    me.program().end();
-}
-
-// The startup window: an image, a button, a menu and a ticking timer, each with a handler.
-forms::WindowType den(const QString &picture)
-{
-    forms::FormDef def;
-    def.name = QStringLiteral("Den");
-    def.caption = QStringLiteral("Den");
-    def.clientArea = rect(20, 20, 160, 120);
-    forms::ElementDef rug = element(forms::Kind::Image, "imgRug");
-    rug.place = rect(10, 10, 30, 30);
-    rug.picture = QImage(picture);
-    forms::ElementDef bell = element(forms::Kind::CommandButton, "cmdBell");
-    bell.place = rect(60, 10, 60, 20);
-    bell.caption = QStringLiteral("&Bell");
-    bell.tabIndex = 0;
-    forms::ElementDef menu = element(forms::Kind::Menu, "mnuDen");
-    menu.visible = false;
-    menu.items = {{"itmDen", "Den item", true}};
-    def.elements = {bell, rug, menu, timer("tmrDen", 20, true), timer("tmrStop", 30, false)};
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Den",
+        .caption = "Den",
+        .clientArea = rect(20, 20, 160, 120),
+        .elements = {
+            {.kind = Kind::CommandButton, .name = "cmdBell", .place = rect(60, 10, 60, 20), .caption = "&Bell", .tabIndex = 0},
+            {.kind = Kind::Image, .name = "imgRug", .place = rect(10, 10, 30, 30), .picture = picture},
+            {.kind = Kind::Menu, .name = "mnuDen", .visible = false, .items = {{"itmDen", "Den item", true}}},
+            {.kind = Kind::Timer, .name = "tmrDen", .enabled = true, .interval = 20},
+            {.kind = Kind::Timer, .name = "tmrStop", .enabled = false, .interval = 30},
+        },
+    };
+    // clang-format on
     return {def,
-            {forms::onMouseDown("imgRug", [](forms::Form &, std::int16_t, std::int16_t, float,
-                                             float) { heard() << "imgRug"; }),
-             forms::onClick("cmdBell", [](forms::Form &) { heard() << "cmdBell"; }),
-             forms::onClick("itmDen", [](forms::Form &) { heard() << "itmDen"; }),
-             forms::onTimer("tmrDen", tick), forms::onTimer("tmrStop", stop)}};
+            {forms::onMouseDown("imgRug", [&log](forms::Form &, std::int16_t, std::int16_t, float,
+                                                 float) { log.heard << "imgRug"; }),
+             forms::onClick("cmdBell", log.note("cmdBell")), forms::onClick("itmDen", log.note("itmDen")),
+             forms::onTimer("tmrDen", tick(log)), forms::onTimer("tmrStop", [&log](forms::Form &me) {
+                 log.heard << QStringLiteral("stop");
+                 me.program().end();
+             })}};
 }
 
-forms::WindowType loft()
+forms::WindowType loft(Log &log)
 {
-    forms::FormDef def;
-    def.name = QStringLiteral("Loft");
-    def.caption = QStringLiteral("Loft");
-    def.clientArea = rect(220, 20, 120, 90);
-    def.elements = {timer("tmrLoftOn", 20, true), timer("tmrLoftOff", 20, false)};
-    return {def, {forms::onTimer("tmrLoftOn", tick), forms::onTimer("tmrLoftOff", [](forms::Form &) {
-                      heard() << "tmrLoftOff";
-                  })}};
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Loft",
+        .caption = "Loft",
+        .clientArea = rect(220, 20, 120, 90),
+        .elements = {
+            {.kind = Kind::Timer, .name = "tmrLoftOn", .enabled = true, .interval = 20},
+            {.kind = Kind::Timer, .name = "tmrLoftOff", .enabled = false, .interval = 20},
+        },
+    };
+    // clang-format on
+    return {def,
+            {forms::onTimer("tmrLoftOn", tick(log)), forms::onTimer("tmrLoftOff", log.note("tmrLoftOff"))}};
 }
 
 } // namespace
@@ -108,24 +95,23 @@ private slots:
 private:
     void makeProgram(bool endWhenNoneShown = false)
     {
-        program_ =
-            std::make_unique<forms::Program>(application({den(picture_), loft()}, "Den", endWhenNoneShown));
+        program_ = std::make_unique<forms::Program>(
+            application({den(log_, picture_), loft(log_)}, "Den", endWhenNoneShown));
     }
 
-    QTemporaryDir dir_;
-    QString picture_;
+    QImage picture_;
+    Log log_;
     std::unique_ptr<forms::Program> program_;
 };
 
 void TestProgram::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    picture_ = writePicture(dir_, "rug", filled({30, 30}, Qt::darkRed));
+    picture_ = filled({30, 30}, Qt::darkRed);
 }
 
 void TestProgram::init()
 {
-    clearLogs();
+    log_.clear();
 }
 
 void TestProgram::cleanup()
@@ -163,14 +149,14 @@ void TestProgram::timersStartWithTheirWindow()
 {
     makeProgram();
     program_->start();
-    QTRY_VERIFY(heard().contains("Den tick"));
-    QVERIFY(!heard().contains("Loft tick"));
+    QTRY_VERIFY(log_.heard.contains("Den tick"));
+    QVERIFY(!log_.heard.contains("Loft tick"));
 
     forms::Form &loft = program_->form("Loft");
     QVERIFY(loft.timer("tmrLoftOn").isEnabled());
     QVERIFY(!loft.timer("tmrLoftOff").isEnabled());
-    QTRY_VERIFY(heard().count("Loft tick") >= 3);
-    QVERIFY(!heard().contains("tmrLoftOff"));
+    QTRY_VERIFY(log_.heard.count("Loft tick") >= 3);
+    QVERIFY(!log_.heard.contains("tmrLoftOff"));
 }
 
 void TestProgram::windowVisible()
@@ -183,7 +169,7 @@ void TestProgram::windowVisible()
     QVERIFY(!den.isVisible());
     QCOMPARE(program_->loaded("Den"), &den); // hidden, still loaded
     QVERIFY(!program_->hasEnded());
-    QTRY_VERIFY(heard().contains("Den tick")); // and still running
+    QTRY_VERIFY(log_.heard.contains("Den tick")); // and still running
     den.setVisible(true);
     QVERIFY(QTest::qWaitForWindowExposed(&den));
     QCOMPARE(&program_->form("Den"), &den);
@@ -214,7 +200,7 @@ void TestProgram::windowEnabled()
     QVERIFY(QTest::qWaitForWindowActive(&den));
     den.setEnabled(enabled);
     QCOMPARE(den.isEnabled(), enabled);
-    heard().clear();
+    log_.heard.clear();
     QPushButton &bell = den.commandButton("cmdBell");
     // A key presses a button at once and clicks it when the pressed look ends; a disabled window
     // lets neither happen.
@@ -233,8 +219,8 @@ void TestProgram::windowEnabled()
         QTest::keyClick(&den, Qt::Key_B, Qt::AltModifier); // clicks after the pressed look
     }
     const QStringList expected = handler.isEmpty() ? QStringList() : QStringList{handler};
-    auto handled = [] {
-        QStringList seen = heard();
+    auto handled = [this] {
+        QStringList seen = log_.heard;
         seen.removeAll("Den tick");
         return seen;
     };
@@ -257,10 +243,10 @@ void TestProgram::closingThroughFrameUnloads()
     QCOMPARE(program_->loaded("Den"), nullptr);
     QCOMPARE(program_->loaded("Loft"), &loft);
     QVERIFY(!program_->hasEnded());
-    heard().clear();
-    QTRY_VERIFY(heard().contains("Loft tick"));
+    log_.heard.clear();
+    QTRY_VERIFY(log_.heard.contains("Loft tick"));
     QTRY_VERIFY(den.isNull());
-    QVERIFY(!heard().contains("Den tick")); // its timer went with it
+    QVERIFY(!log_.heard.contains("Den tick")); // its timer went with it
 }
 
 void TestProgram::endsWhenNoneLeft_data()
@@ -294,12 +280,12 @@ void TestProgram::endsWhenNoneLeft()
         forms::Form *loft = program_->loaded("Loft");
         QVERIFY(loft);
         QCOMPARE(loft->isVisible(), other == 2 && !ends);
-        heard().clear();
+        log_.heard.clear();
         if (ends) {
             QTest::qWait(60);
-            QVERIFY(!heard().contains("Loft tick"));
+            QVERIFY(!log_.heard.contains("Loft tick"));
         } else {
-            QTRY_VERIFY(heard().contains("Loft tick"));
+            QTRY_VERIFY(log_.heard.contains("Loft tick"));
         }
     }
 }
@@ -313,7 +299,7 @@ void TestProgram::endClosesEverything()
     loft.show();
     loft.timer("tmrLoftOff").setEnabled(true);
     QVERIFY(QTest::qWaitForWindowExposed(&loft));
-    QTRY_VERIFY(heard().contains("tmrLoftOff"));
+    QTRY_VERIFY(log_.heard.contains("tmrLoftOff"));
     program_->end();
     QVERIFY(program_->hasEnded());
     QVERIFY(!den.isVisible());
@@ -321,10 +307,10 @@ void TestProgram::endClosesEverything()
     QVERIFY(!den.timer("tmrDen").isEnabled());
     QVERIFY(!loft.timer("tmrLoftOn").isEnabled());
     QVERIFY(!loft.timer("tmrLoftOff").isEnabled());
-    heard().clear();
+    log_.heard.clear();
     rearmEventLoops(); // the loop runs again, yet nothing ticks
     QTest::qWait(80);
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
 }
 
 void TestProgram::nothingRunsAfterEnd_data()
@@ -349,12 +335,12 @@ void TestProgram::nothingRunsAfterEnd()
     QVERIFY(QTest::qWaitForWindowExposed(&den));
     program_->end();
     rearmEventLoops(); // so that a box or popup, if one opened, would wait
-    heard().clear();
+    log_.heard.clear();
     WhenOpen popup(WhenOpen::Popup, [](QWidget *widget) { widget->close(); });
     WhenOpen box(WhenOpen::Modal, [](QWidget *widget) { widget->close(); });
     switch (way) {
     case 0:
-        program_->dispatch(forms::ClickHandler([](forms::Form &) { heard() << "dispatched"; }), den);
+        program_->dispatch(log_.note("dispatched"), den);
         break;
     case 1:
         den.timer("tmrDen").elapse();
@@ -380,7 +366,7 @@ void TestProgram::nothingRunsAfterEnd()
         program_->msgBox("Too late.");
     }
     QTest::qWait(10);
-    QVERIFY(heard().isEmpty());
+    QVERIFY(log_.heard.isEmpty());
     QCOMPARE(popup.opened(), 0);
     QCOMPARE(box.opened(), 0);
 }
@@ -402,7 +388,8 @@ void TestProgram::endWhileWaiting()
     QVERIFY(QTest::qWaitForWindowExposed(&den));
     den.timer("tmrStop").setEnabled(true);
     QCursor::setPos(300, 200);
-    WhenOpen waiting(inPopup ? WhenOpen::Popup : WhenOpen::Modal, [](QWidget *) { heard() << "open"; });
+    WhenOpen waiting(inPopup ? WhenOpen::Popup : WhenOpen::Modal,
+                     [this](QWidget *) { log_.heard << "open"; });
     if (inPopup)
         den.popupMenu("mnuDen");
     else
@@ -412,8 +399,8 @@ void TestProgram::endWhileWaiting()
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close(); // so that the next case starts clean
     QVERIFY(!waiting.stuck());
-    heard().removeAll("Den tick");
-    QCOMPARE(heard(), (QStringList{"open", "stop"}));
+    log_.heard.removeAll("Den tick");
+    QCOMPARE(log_.heard, (QStringList{"open", "stop"}));
     QVERIFY(program_->hasEnded());
     QVERIFY(!den.isVisible());
     QVERIFY2(!popupLeft, "a popup is still open after End");

@@ -23,31 +23,6 @@ const QColor kBrown(128, 96, 64);
 const QColor kQuarters[4] = {QColor(255, 128, 0), QColor(128, 0, 128), QColor(0, 128, 128),
                              QColor(160, 160, 160)};
 
-void pressed(const char *element, std::int16_t button, std::int16_t shift, float x, float y)
-{
-    presses().push_back({QString::fromLatin1(element), button, shift, x, y});
-}
-
-forms::ElementDef image(const QString &name, forms::Place place, const QString &picture, int pointer = 0)
-{
-    forms::ElementDef def;
-    def.kind = forms::Kind::Image;
-    def.name = name;
-    def.place = place;
-    def.picture = QImage(picture);
-    def.mousePointer = forms::Pointer(pointer);
-    return def;
-}
-
-forms::ElementDef line(const QString &name, forms::Place ends)
-{
-    forms::ElementDef def;
-    def.kind = forms::Kind::Line;
-    def.name = name;
-    def.place = ends;
-    return def;
-}
-
 QColor colourAt(const QImage &grab, QPoint at)
 {
     return grab.pixelColor(at).toRgb();
@@ -90,106 +65,71 @@ private slots:
     void dragModeDragsOutline();
 
 private:
-    forms::WindowType yard() const;
+    forms::WindowType yard();
     forms::Form &form() const { return program_->form(QStringLiteral("Yard")); }
     QImage grab() const { return form().surface().grab().toImage(); }
 
-    QTemporaryDir dir_;
-    QString blue_, red_, green_, magenta_, cyan_, yellow_, quarters_, brown_;
+    QImage blue_, red_, green_, magenta_, cyan_, yellow_, quarters_, brown_;
+    Log log_;
     std::unique_ptr<forms::Program> program_;
 };
 
 void TestSurface::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    blue_ = writePicture(dir_, "blue", filled({40, 40}, kBlue));
+    blue_ = filled({40, 40}, kBlue);
     QImage lid = filled({20, 20}, kRed);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             lid.setPixelColor(x, y, Qt::transparent);
-    red_ = writePicture(dir_, "lid", lid);
-    green_ = writePicture(dir_, "green", filled({20, 20}, kGreen));
-    magenta_ = writePicture(dir_, "magenta", filled({30, 30}, kMagenta));
-    cyan_ = writePicture(dir_, "cyan", filled({50, 50}, kCyan));
-    yellow_ = writePicture(dir_, "yellow", filled({20, 20}, kYellow));
+    red_ = lid;
+    green_ = filled({20, 20}, kGreen);
+    magenta_ = filled({30, 30}, kMagenta);
+    cyan_ = filled({50, 50}, kCyan);
+    yellow_ = filled({20, 20}, kYellow);
     QImage quarters(2, 2, QImage::Format_ARGB32);
     for (int i = 0; i < 4; ++i)
         quarters.setPixelColor(i % 2, i / 2, kQuarters[i]);
-    quarters_ = writePicture(dir_, "quarters", quarters);
-    brown_ = writePicture(dir_, "brown", filled({20, 20}, kBrown));
+    quarters_ = quarters;
+    brown_ = filled({20, 20}, kBrown);
 }
 
 // The window every case but the pointer table uses; elements are front-most first.
-forms::WindowType TestSurface::yard() const
+forms::WindowType TestSurface::yard()
 {
-    forms::FormDef def;
-    def.name = QStringLiteral("Yard");
-    def.caption = QStringLiteral("Yard of Fixtures");
-    def.clientArea = rect(40, 60, 200, 150);
-    def.backColor = kBack;
-    def.mousePointer = forms::CustomPointer;
-
-    forms::ElementDef go;
-    go.kind = forms::Kind::CommandButton;
-    go.name = QStringLiteral("cmdGo");
-    go.place = rect(150, 10, 40, 16);
-    go.caption = QStringLiteral("&Go");
-    go.tabIndex = 0;
-    forms::ElementDef note;
-    note.kind = forms::Kind::TextBox;
-    note.name = QStringLiteral("txtNote");
-    note.place = rect(150, 30, 45, 40);
-    note.text = QStringLiteral("Two\nlines");
-    note.multiLine = true;
-    note.tabIndex = 1;
-
-    forms::ElementDef ghost = image("imgGhost", rect(15, 15, 20, 20), green_, forms::CrossPointer);
-    ghost.visible = false;
-    forms::ElementDef framed = image("imgFramed", rect(10, 70, 24, 24), yellow_);
-    framed.borderStyle = forms::FixedSingle;
-    forms::ElementDef stretched = image("imgStretch", rect(40, 70, 40, 20), quarters_);
-    stretched.stretch = true;
-    forms::ElementDef drag = image("imgDrag", rect(100, 70, 20, 20), brown_, forms::CrossPointer);
-    drag.dragMode = forms::AutomaticDrag;
-
-    def.elements = {go,
-                    note,
-                    ghost,
-                    image("imgLid", rect(20, 20, 20, 20), red_, forms::CrossPointer),
-                    line("lnCross", segment(0, 45, 55, 45)),
-                    image("imgBox", rect(10, 10, 40, 40), blue_),
-                    image("imgMat", rect(70, 10, 30, 30), magenta_, forms::CustomPointer),
-                    image("imgFloor", rect(65, 5, 50, 50), cyan_),
-                    framed,
-                    stretched,
-                    drag,
-                    line("lnEdge", segment(5, 110, 120, 110)),
-                    line("lnPost", segment(130, 20, 130, 100))};
-
-    auto ghostDown = [](forms::Form &, std::int16_t b, std::int16_t s, float x, float y) {
-        pressed("imgGhost", b, s, x, y);
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Yard",
+        .caption = "Yard of Fixtures",
+        .clientArea = rect(40, 60, 200, 150),
+        .backColor = kBack,
+        .mousePointer = forms::CustomPointer,
+        .elements = {
+            {.kind = Kind::CommandButton, .name = "cmdGo", .place = rect(150, 10, 40, 16), .caption = "&Go", .tabIndex = 0},
+            {.kind = Kind::TextBox, .name = "txtNote", .place = rect(150, 30, 45, 40), .text = "Two\nlines", .multiLine = true, .tabIndex = 1},
+            {.kind = Kind::Image, .name = "imgGhost", .place = rect(15, 15, 20, 20), .visible = false, .picture = green_, .mousePointer = forms::CrossPointer},
+            {.kind = Kind::Image, .name = "imgLid", .place = rect(20, 20, 20, 20), .picture = red_, .mousePointer = forms::CrossPointer},
+            {.kind = Kind::Line, .name = "lnCross", .place = segment(0, 45, 55, 45)},
+            {.kind = Kind::Image, .name = "imgBox", .place = rect(10, 10, 40, 40), .picture = blue_},
+            {.kind = Kind::Image, .name = "imgMat", .place = rect(70, 10, 30, 30), .picture = magenta_, .mousePointer = forms::CustomPointer},
+            {.kind = Kind::Image, .name = "imgFloor", .place = rect(65, 5, 50, 50), .picture = cyan_},
+            {.kind = Kind::Image, .name = "imgFramed", .place = rect(10, 70, 24, 24), .picture = yellow_, .borderStyle = forms::FixedSingle},
+            {.kind = Kind::Image, .name = "imgStretch", .place = rect(40, 70, 40, 20), .picture = quarters_, .stretch = true},
+            {.kind = Kind::Image, .name = "imgDrag", .place = rect(100, 70, 20, 20), .picture = brown_, .mousePointer = forms::CrossPointer, .dragMode = forms::AutomaticDrag},
+            {.kind = Kind::Line, .name = "lnEdge", .place = segment(5, 110, 120, 110)},
+            {.kind = Kind::Line, .name = "lnPost", .place = segment(130, 20, 130, 100)},
+        },
     };
-    auto lidDown = [](forms::Form &, std::int16_t b, std::int16_t s, float x, float y) {
-        pressed("imgLid", b, s, x, y);
-    };
-    auto boxDown = [](forms::Form &, std::int16_t b, std::int16_t s, float x, float y) {
-        pressed("imgBox", b, s, x, y);
-    };
-    auto floorDown = [](forms::Form &, std::int16_t b, std::int16_t s, float x, float y) {
-        pressed("imgFloor", b, s, x, y);
-    };
-    auto dragDown = [](forms::Form &, std::int16_t b, std::int16_t s, float x, float y) {
-        pressed("imgDrag", b, s, x, y);
-    };
-    return {def,
-            {forms::onMouseDown("imgGhost", ghostDown), forms::onMouseDown("imgLid", lidDown),
-             forms::onMouseDown("imgBox", boxDown), forms::onMouseDown("imgFloor", floorDown),
-             forms::onMouseDown("imgDrag", dragDown)}};
+    // clang-format on
+    std::vector<forms::Handler> handlers;
+    for (const char *image : {"imgGhost", "imgLid", "imgBox", "imgFloor", "imgDrag"})
+        handlers.push_back(forms::onMouseDown(image, log_.press(image)));
+    return {def, handlers};
 }
 
 void TestSurface::init()
 {
-    clearLogs();
+    log_.clear();
     program_ = std::make_unique<forms::Program>(application({yard()}, "Yard"));
     program_->start();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
@@ -346,7 +286,7 @@ void TestSurface::stackingAndHits()
     QTest::mousePress(&form().surface(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(&form().surface(), Qt::LeftButton, {}, at);
     QStringList reached;
-    for (const Press &press : presses())
+    for (const Press &press : log_.presses)
         reached << press.element;
     QCOMPARE(reached, receiver.isEmpty() ? QStringList() : QStringList{receiver});
 }
@@ -422,15 +362,15 @@ void TestSurface::hiddenImageNeitherDrawnNorHit()
     QCOMPARE(surface.imageAt({35, 35})->name(), QStringLiteral("imgBox"));
     QCOMPARE(colourAt(grab(), {35, 35}), kBlue);
     QTest::mouseClick(&surface, Qt::LeftButton, {}, {35, 35});
-    QCOMPARE(presses().size(), size_t(1));
-    QCOMPARE(presses().front().element, QStringLiteral("imgBox"));
+    QCOMPARE(log_.presses.size(), size_t(1));
+    QCOMPARE(log_.presses.front().element, QStringLiteral("imgBox"));
 
     form().image("imgBox").setVisible(false);
     QCOMPARE(surface.imageAt({35, 35}), nullptr);
     QCOMPARE(colourAt(grab(), {35, 35}), kBack);
     QCOMPARE(colourAt(grab(), {30, 45}), kBlack); // the line stays
     QTest::mouseClick(&surface, Qt::LeftButton, {}, {35, 35});
-    QCOMPARE(presses().size(), size_t(1));
+    QCOMPARE(log_.presses.size(), size_t(1));
 }
 
 void TestSurface::pointers_data()
@@ -458,7 +398,11 @@ void TestSurface::pointers()
     def.name = QStringLiteral("Pane");
     def.clientArea = rect(300, 100, 120, 80);
     def.mousePointer = forms::Pointer(windowPointer);
-    def.elements = {image("imgTile", rect(10, 10, 40, 40), blue_, imagePointer)};
+    def.elements = {{.kind = forms::Kind::Image,
+                     .name = "imgTile",
+                     .place = rect(10, 10, 40, 40),
+                     .picture = blue_,
+                     .mousePointer = forms::Pointer(imagePointer)}};
     forms::Program program(application({forms::WindowType{def, {}}}, "Pane"));
     program.start();
     forms::Form &pane = program.form("Pane");
@@ -519,10 +463,10 @@ void TestSurface::mouseDownArguments()
     QFETCH(int, expectedButton);
     QFETCH(int, expectedShift);
     QTest::mousePress(&form().surface(), button, modifiers, at);
-    QCOMPARE(presses().size(), size_t(1)); // on the press, before any release
+    QCOMPARE(log_.presses.size(), size_t(1)); // on the press, before any release
     QTest::mouseRelease(&form().surface(), button, modifiers, at);
-    QCOMPARE(presses().size(), size_t(1));
-    const Press &press = presses().front();
+    QCOMPARE(log_.presses.size(), size_t(1));
+    const Press &press = log_.presses.front();
     QCOMPARE(press.element, QStringLiteral("imgBox"));
     QCOMPARE(press.button, expectedButton);
     QCOMPARE(press.shift, expectedShift);
@@ -537,13 +481,13 @@ void TestSurface::pressStopsAtImageWithoutHandler()
     form().image("imgFloor").setVisible(false);
     QTest::mouseClick(&form().surface(), Qt::LeftButton, {}, {80, 20});
     QTest::mouseClick(&form().surface(), Qt::LeftButton, {}, {110, 50});
-    QVERIFY(presses().empty());
+    QVERIFY(log_.presses.empty());
     form().image("imgFloor").setVisible(true);
     form().image("imgMat").setVisible(false);
     QTest::mouseClick(&form().surface(), Qt::LeftButton, {}, {80, 20});
-    QCOMPARE(presses().size(), size_t(1));
-    QCOMPARE(presses().front().element, QStringLiteral("imgFloor"));
-    QCOMPARE(presses().front().x, float(tw(80 - 65)));
+    QCOMPARE(log_.presses.size(), size_t(1));
+    QCOMPARE(log_.presses.front().element, QStringLiteral("imgFloor"));
+    QCOMPARE(log_.presses.front().x, float(tw(80 - 65)));
 }
 
 void TestSurface::dragModeDragsOutline_data()
@@ -580,7 +524,7 @@ void TestSurface::dragModeDragsOutline()
 
     QTest::mouseRelease(&surface, button, {}, {60, 130});
     QCOMPARE(surface.dragOutline(), QRect());
-    QVERIFY(presses().empty()); // the element got no mouse event
+    QVERIFY(log_.presses.empty()); // the element got no mouse event
     QCOMPARE(form().image("imgDrag").bounds(), place);
     QCOMPARE(surface.imageAt({105, 75})->name(), QStringLiteral("imgDrag"));
     const QImage after = grab();

@@ -13,51 +13,11 @@ namespace {
 // A full interval is measured against a millisecond clock, so allow it to read a little short.
 constexpr qint64 kClockSlack = 2;
 
-QElapsedTimer &since()
-{
-    static QElapsedTimer clock;
-    return clock;
-}
-
-// When each Timer event came, in milliseconds since since() was started.
-QList<qint64> &times()
-{
-    static QList<qint64> log;
-    return log;
-}
-
-void tick(const char *name)
-{
-    heard() << QString::fromLatin1(name);
-    times() << since().elapsed();
-}
-
-forms::ElementDef timer(const QString &name, int interval, bool enabled)
-{
-    forms::ElementDef def;
-    def.kind = forms::Kind::Timer;
-    def.name = name;
-    def.interval = interval;
-    def.enabled = enabled;
-    return def;
-}
-
 // A hidden window that holds only timers: they run whether it is shown or not.
 forms::AppDescription clock(std::vector<forms::ElementDef> timers, std::vector<forms::Handler> handlers)
 {
-    forms::FormDef def;
-    def.name = QStringLiteral("Clock");
-    def.clientArea = rect(10, 10, 50, 50);
-    def.elements = std::move(timers);
+    forms::FormDef def{.name = "Clock", .clientArea = rect(10, 10, 50, 50), .elements = std::move(timers)};
     return application({forms::WindowType{def, std::move(handlers)}}, "Clock");
-}
-
-const auto kTickA = [](forms::Form &) { tick("tmrA"); };
-const auto kTickB = [](forms::Form &) { tick("tmrB"); };
-
-qsizetype ticksOf(const char *name)
-{
-    return heard().count(QString::fromLatin1(name));
 }
 
 // A witness that runs beside the timers under test: "tmrW", as short as theirs, disabled at first.
@@ -66,23 +26,42 @@ forms::ElementDef witness(int interval = 20)
     return timer("tmrW", interval, false);
 }
 
-forms::Handler witnessHandler()
+// Which Timer events came, and when, in milliseconds since `since` was started. Each case's
+// handlers note themselves here.
+struct Ticks
 {
-    return forms::onTimer("tmrW", [](forms::Form &) { tick("tmrW"); });
-}
+    QStringList heard;
+    QList<qint64> times;
+    QElapsedTimer since;
 
-// Lets the witness tick a few times, each a full interval after the last. An event that another
-// timer still owed, or a tick of one that should be silent, would have come before the last of them,
-// however busy the machine is.
-bool witnessed(forms::Form &form, int ticks = 3)
-{
-    forms::Timer &w = form.timer("tmrW");
-    const qsizetype before = ticksOf("tmrW");
-    w.setEnabled(true);
-    const bool heardAll = QTest::qWaitFor([&] { return ticksOf("tmrW") >= before + ticks; }, 60000);
-    w.setEnabled(false);
-    return heardAll;
-}
+    void tick(const QString &name)
+    {
+        heard << name;
+        times << since.elapsed();
+    }
+
+    forms::TimerHandler of(const QString &name)
+    {
+        return [this, name](forms::Form &) { tick(name); };
+    }
+
+    qsizetype count(const QString &name) const { return heard.count(name); }
+
+    forms::Handler witnessHandler() { return forms::onTimer("tmrW", of("tmrW")); }
+
+    // Lets the witness tick a few times, each a full interval after the last. An event that another
+    // timer still owed, or a tick of one that should be silent, would have come before the last of
+    // them, however busy the machine is.
+    bool witnessed(forms::Form &form, int ticks = 3)
+    {
+        forms::Timer &w = form.timer("tmrW");
+        const qsizetype before = count("tmrW");
+        w.setEnabled(true);
+        const bool heardAll = QTest::qWaitFor([&] { return count("tmrW") >= before + ticks; }, 60000);
+        w.setEnabled(false);
+        return heardAll;
+    }
+};
 
 } // namespace
 
@@ -106,12 +85,14 @@ private slots:
     void elapse_data();
     void elapse();
     void elapseRestartsCount();
+
+private:
+    Ticks ticks_;
 };
 
 void TestTimers::init()
 {
-    clearLogs();
-    times().clear();
+    ticks_ = {};
 }
 
 void TestTimers::startsAtCreation_data()
@@ -128,96 +109,97 @@ void TestTimers::startsAtCreation()
     QFETCH(bool, enabled);
     QFETCH(int, interval);
     forms::Program program(clock({timer("tmrA", interval, enabled), witness(interval)},
-                                 {forms::onTimer("tmrA", kTickA), witnessHandler()}));
-    since().start();
+                                 {forms::onTimer("tmrA", ticks_.of("tmrA")), ticks_.witnessHandler()}));
+    ticks_.since.start();
     forms::Form &form = program.form("Clock");
     QVERIFY(!form.isVisible());
     QCOMPARE(form.timer("tmrA").interval(), interval);
     QCOMPARE(form.timer("tmrA").isEnabled(), enabled);
     if (enabled) {
-        QTRY_VERIFY(ticksOf("tmrA") >= 3);
-        QVERIFY2(times().front() >= interval - kClockSlack, qPrintable(QString::number(times().front())));
+        QTRY_VERIFY(ticks_.count("tmrA") >= 3);
+        QVERIFY2(ticks_.times.front() >= interval - kClockSlack,
+                 qPrintable(QString::number(ticks_.times.front())));
     } else {
-        QVERIFY(witnessed(form, 4));
-        QCOMPARE(ticksOf("tmrA"), 0);
+        QVERIFY(ticks_.witnessed(form, 4));
+        QCOMPARE(ticks_.count("tmrA"), 0);
     }
 }
 
 void TestTimers::disablingStops()
 {
-    forms::Program program(
-        clock({timer("tmrA", 20, true), witness()}, {forms::onTimer("tmrA", kTickA), witnessHandler()}));
+    forms::Program program(clock({timer("tmrA", 20, true), witness()},
+                                 {forms::onTimer("tmrA", ticks_.of("tmrA")), ticks_.witnessHandler()}));
     forms::Form &form = program.form("Clock");
     forms::Timer &tmr = form.timer("tmrA");
-    QTRY_VERIFY(ticksOf("tmrA") >= 2);
+    QTRY_VERIFY(ticks_.count("tmrA") >= 2);
     tmr.setEnabled(false);
     QVERIFY(!tmr.isEnabled());
-    const qsizetype count = ticksOf("tmrA");
-    QVERIFY(witnessed(form));
-    QCOMPARE(ticksOf("tmrA"), count);
+    const qsizetype count = ticks_.count("tmrA");
+    QVERIFY(ticks_.witnessed(form));
+    QCOMPARE(ticks_.count("tmrA"), count);
 }
 
 void TestTimers::dueEventDroppedWhenProgramDisables()
 {
-    forms::Program program(
-        clock({timer("tmrA", 20, true), witness()}, {forms::onTimer("tmrA", kTickA), witnessHandler()}));
+    forms::Program program(clock({timer("tmrA", 20, true), witness()},
+                                 {forms::onTimer("tmrA", ticks_.of("tmrA")), ticks_.witnessHandler()}));
     forms::Form &form = program.form("Clock");
     QThread::msleep(60); // the clock runs out while no event is processed
     form.timer("tmrA").setEnabled(false);
-    QVERIFY(witnessed(form));
-    QCOMPARE(ticksOf("tmrA"), 0);
+    QVERIFY(ticks_.witnessed(form));
+    QCOMPARE(ticks_.count("tmrA"), 0);
 }
 
 void TestTimers::dueEventDroppedWhenOwnHandlerDisables()
 {
-    auto busy = [](forms::Form &me) {
-        tick("tmrA");
+    auto busy = [this](forms::Form &me) {
+        ticks_.tick("tmrA");
         QThread::msleep(60); // the next interval runs out inside the handler
         me.timer("tmrA").setEnabled(false);
     };
     forms::Program program(
-        clock({timer("tmrA", 20, true), witness()}, {forms::onTimer("tmrA", busy), witnessHandler()}));
+        clock({timer("tmrA", 20, true), witness()}, {forms::onTimer("tmrA", busy), ticks_.witnessHandler()}));
     forms::Form &form = program.form("Clock");
-    QTRY_COMPARE(ticksOf("tmrA"), 1);
-    QVERIFY(witnessed(form));
-    QCOMPARE(ticksOf("tmrA"), 1);
+    QTRY_COMPARE(ticks_.count("tmrA"), 1);
+    QVERIFY(ticks_.witnessed(form));
+    QCOMPARE(ticks_.count("tmrA"), 1);
     QVERIFY(!form.timer("tmrA").isEnabled());
 }
 
 // Two timers fall due together; whichever runs first disables the other, which must then stay silent.
 void TestTimers::dueEventDroppedWhenOtherHandlerDisables()
 {
-    auto a = [](forms::Form &me) {
-        tick("tmrA");
+    auto a = [this](forms::Form &me) {
+        ticks_.tick("tmrA");
         me.timer("tmrB").setEnabled(false);
     };
-    auto b = [](forms::Form &me) {
-        tick("tmrB");
+    auto b = [this](forms::Form &me) {
+        ticks_.tick("tmrB");
         me.timer("tmrA").setEnabled(false);
     };
     forms::Program program(clock({timer("tmrA", 20, true), timer("tmrB", 20, true)},
                                  {forms::onTimer("tmrA", a), forms::onTimer("tmrB", b)}));
     program.form("Clock");
     QThread::msleep(60);
-    QTRY_VERIFY(heard().size() >= 3);
-    QStringList who = heard();
+    QTRY_VERIFY(ticks_.heard.size() >= 3);
+    QStringList who = ticks_.heard;
     who.removeDuplicates();
     QCOMPARE(who.size(), 1);
 }
 
 void TestTimers::enablingRestartsCount()
 {
-    forms::Program program(clock({timer("tmrA", 40, false)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Program program(clock({timer("tmrA", 40, false)}, {forms::onTimer("tmrA", ticks_.of("tmrA"))}));
     forms::Timer &tmr = program.form("Clock").timer("tmrA");
     tmr.setEnabled(true);
     QThread::msleep(30);
     tmr.setEnabled(false);
     // The clock starts before the count, so that a delay between the two cannot make it read short.
-    since().start();
+    ticks_.since.start();
     tmr.setEnabled(true);
     // Had the old count gone on, the event would come 10 ms from here.
-    QTRY_VERIFY(!heard().isEmpty());
-    QVERIFY2(times().front() >= 40 - kClockSlack, qPrintable(QString::number(times().front())));
+    QTRY_VERIFY(!ticks_.heard.isEmpty());
+    QVERIFY2(ticks_.times.front() >= 40 - kClockSlack, qPrintable(QString::number(ticks_.times.front())));
 }
 
 void TestTimers::elapse_data()
@@ -231,12 +213,13 @@ void TestTimers::elapse()
 {
     QFETCH(bool, enabled);
     // A long interval keeps the clock itself out of the way.
-    forms::Program program(clock({timer("tmrA", 10000, enabled)}, {forms::onTimer("tmrA", kTickA)}));
+    forms::Program program(
+        clock({timer("tmrA", 10000, enabled)}, {forms::onTimer("tmrA", ticks_.of("tmrA"))}));
     forms::Timer &tmr = program.form("Clock").timer("tmrA");
     tmr.elapse(); // at once, with no event processed
-    QCOMPARE(heard(), enabled ? QStringList{"tmrA"} : QStringList());
+    QCOMPARE(ticks_.heard, enabled ? QStringList{"tmrA"} : QStringList());
     tmr.elapse();
-    QCOMPARE(heard().size(), enabled ? 2 : 0);
+    QCOMPARE(ticks_.heard.size(), enabled ? 2 : 0);
     QCOMPARE(tmr.isEnabled(), enabled);
 }
 
@@ -244,21 +227,21 @@ void TestTimers::elapse()
 // takes between two looks no third tick can come.
 void TestTimers::elapseRestartsCount()
 {
-    auto twice = [](forms::Form &me) {
-        tick("tmrA");
-        if (ticksOf("tmrA") == 2)
+    auto twice = [this](forms::Form &me) {
+        ticks_.tick("tmrA");
+        if (ticks_.count("tmrA") == 2)
             me.timer("tmrA").setEnabled(false);
     };
     forms::Program program(clock({timer("tmrA", 40, true)}, {forms::onTimer("tmrA", twice)}));
     forms::Timer &tmr = program.form("Clock").timer("tmrA");
     QThread::msleep(30);
-    since().start();
+    ticks_.since.start();
     tmr.elapse();
-    QCOMPARE(heard().size(), 1);
+    QCOMPARE(ticks_.heard.size(), 1);
     // Had the old count gone on, the next event would come 10 ms from here.
-    QTRY_COMPARE(heard().size(), 2);
+    QTRY_COMPARE(ticks_.heard.size(), 2);
     QVERIFY(!tmr.isEnabled());
-    QVERIFY2(times().at(1) >= 40 - kClockSlack, qPrintable(QString::number(times().at(1))));
+    QVERIFY2(ticks_.times.at(1) >= 40 - kClockSlack, qPrintable(QString::number(ticks_.times.at(1))));
 }
 
 QTEST_MAIN(TestTimers)

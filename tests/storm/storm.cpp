@@ -136,27 +136,19 @@ QString visibleItems(const QMenu &menu, QStringList *names = nullptr)
     return captions.join(QStringLiteral(", "));
 }
 
-// The game's handler of BEGIN, counted: the hand-over runs once, at the first click.
-forms::ClickHandler gameBegin = nullptr;
-int begun = 0;
-
-void countedBegin(forms::Form &me)
-{
-    ++begun;
-    gameBegin(me);
-}
-
-// The game as it is, with its handler of BEGIN counted.
-forms::AppDescription countedGame()
+// The game as it is, with its handler of BEGIN counted in `begun`: the hand-over runs once, at the
+// first click.
+forms::AppDescription countedGame(int &begun)
 {
     forms::AppDescription description = quib::application();
     for (forms::WindowType &window : description.windows)
         for (forms::Handler &handler : window.handlers)
             if (window.definition.name == "Form1" && handler.element == "cmdIntro" &&
-                handler.event == forms::Event::Click) {
-                gameBegin = handler.plain;
-                handler.plain = countedBegin;
-            }
+                handler.event == forms::Event::Click)
+                handler.plain = [&begun, game = handler.plain](forms::Form &me) {
+                    ++begun;
+                    game(me);
+                };
     return description;
 }
 
@@ -249,8 +241,8 @@ void Storm::startRun()
     aim_ = QList<int>{8, 30, 55}[pick(3)];
     chosen_.clear();
     step_ = QStringLiteral("run %1, start").arg(tally_.runs);
-    begun = 0;
-    program_ = std::make_unique<forms::Program>(countedGame());
+    begun_ = 0;
+    program_ = std::make_unique<forms::Program>(countedGame(begun_));
     program_->start();
     intro_ = program_->loaded("Form1");
     scene_ = nullptr;
@@ -1523,8 +1515,8 @@ void Storm::check()
         // The scene is new, so its fire's first turn cannot have begun before the last check.
         turnStartedBy_ = lastCheck_;
         frame_ = 1;
-        if (begun != 1)
-            fail(QStringLiteral("the scene window came after %1 runs of the hand-over").arg(begun));
+        if (begun_ != 1)
+            fail(QStringLiteral("the scene window came after %1 runs of the hand-over").arg(begun_));
     }
     checkWindows();
     if (program_->hasEnded()) {
@@ -1532,10 +1524,10 @@ void Storm::check()
         lastCheck_ = clock_.elapsed();
         return;
     }
-    if (begun > 1)
+    if (begun_ > 1)
         fail(QStringLiteral(
                  "the hand-over ran %1 times: the intro window is hidden and disabled after the first")
-                 .arg(begun));
+                 .arg(begun_));
     if (!handedOver_)
         checkIntro();
     else

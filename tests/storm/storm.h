@@ -168,6 +168,7 @@ private:
     std::unique_ptr<forms::Program> program_;
     QPointer<forms::Form> intro_, scene_;
     int runStep_ = 0;
+    int begun_ = 0;   // runs of the hand-over in this run
     int reached_ = 0; // 1 once the run carried the bucket, 2 once it put the fire out
     int aim_ = 14;    // how often, in percent, the player presses the middle of a hotspot on show
     bool handedOver_ = false;

@@ -12,7 +12,8 @@ namespace forms {
 class Dispatcher
 {
 public:
-    // Runs the handler for the element's window unless there is none or the program has ended.
+    // Runs the handler for the element's window unless there is none or the program has ended. The
+    // handler is a copy, so that it lives to its end even should its element go while it waits.
     virtual void dispatch(ClickHandler handler) = 0;
     virtual void dispatch(MouseDownHandler handler, std::int16_t button, std::int16_t shift, float x,
                           float y) = 0;

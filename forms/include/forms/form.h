@@ -28,9 +28,9 @@ class FormHost
 public:
     virtual Program &program() = 0;
     // Runs a handler of the window unless there is none or the program has ended.
-    virtual void dispatch(ClickHandler handler, Form &form) = 0;
-    virtual void dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift,
-                          float x, float y) = 0;
+    virtual void dispatch(const ClickHandler &handler, Form &form) = 0;
+    virtual void dispatch(const MouseDownHandler &handler, Form &form, std::int16_t button,
+                          std::int16_t shift, float x, float y) = 0;
     virtual bool inputBlocked(const QWidget &widget) const = 0;
     virtual int handlersRunning() const = 0;
     virtual bool hasEnded() const = 0;

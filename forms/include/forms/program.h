@@ -61,9 +61,9 @@ public:
     void unload(Form &form) override;
 
     // Runs a handler of the window unless there is none or the program has ended.
-    void dispatch(ClickHandler handler, Form &form) override;
-    void dispatch(MouseDownHandler handler, Form &form, std::int16_t button, std::int16_t shift, float x,
-                  float y) override;
+    void dispatch(const ClickHandler &handler, Form &form) override;
+    void dispatch(const MouseDownHandler &handler, Form &form, std::int16_t button, std::int16_t shift,
+                  float x, float y) override;
     // How many handlers are running, each but the last waiting in a popup or box.
     int handlersRunning() const override { return int(running_.size()); }
     // The one rule for every kind of input to a window's widget, a mouse press, a click, a key or an

@@ -5,6 +5,7 @@
 #include <forms/definition.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace forms {
 
@@ -14,10 +15,13 @@ class Form;
 enum MouseButton : std::int16_t { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
 enum ShiftKey : std::int16_t { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
 
-using ClickHandler = void (*)(Form &me);
-using TimerHandler = void (*)(Form &me);
+// Any callable of the event's signature: the game binds plain functions named after element and
+// event, a test may bind a lambda that captures its own log.
+using ClickHandler = std::function<void(Form &me)>;
+using TimerHandler = std::function<void(Form &me)>;
 // x and y are in twips, relative to the element's top-left corner.
-using MouseDownHandler = void (*)(Form &me, std::int16_t button, std::int16_t shift, float x, float y);
+using MouseDownHandler =
+    std::function<void(Form &me, std::int16_t button, std::int16_t shift, float x, float y)>;
 
 enum class Event { Click, MouseDown, Timer };
 
@@ -31,17 +35,17 @@ struct Handler
 
 inline Handler onClick(const QString &element, ClickHandler handler)
 {
-    return {element, Event::Click, handler, nullptr};
+    return {element, Event::Click, std::move(handler), nullptr};
 }
 
 inline Handler onTimer(const QString &element, TimerHandler handler)
 {
-    return {element, Event::Timer, handler, nullptr};
+    return {element, Event::Timer, std::move(handler), nullptr};
 }
 
 inline Handler onMouseDown(const QString &element, MouseDownHandler handler)
 {
-    return {element, Event::MouseDown, nullptr, handler};
+    return {element, Event::MouseDown, nullptr, std::move(handler)};
 }
 
 struct WindowType
