@@ -8,6 +8,7 @@
 #     start_xvfb [WxHxD]        its own X server; exports DISPLAY
 #     start_helper CMD...       a helper in the background (window manager, compositor), stopped at
 #                               the end with its process group when it leads one
+#     start_openbox             openbox with Debian's configuration, once it manages the display
 #     start_game [ARG...]       the game, run under the `wrapper` array (default: QUIB_E2E_WRAPPER);
 #                               its output goes to $work/game.log
 #     wait_exit [STATUS]        the game ends with this status (default 0)
@@ -29,7 +30,9 @@
 #                               at `scale`; with `placement=size` (where the window manager places
 #                               windows as it likes) only its size is checked. in_place ID WINDOW
 #                               says the same by its status
-#     open_popup X Y, choose_at X Y N COUNT, answer_box TITLE   (on the screen's pixels)
+#     open_popup X Y, choose_at X Y N COUNT, answer_box TITLE [PROMPT]   (on the screen's pixels)
+#     near "A B.." "C D.."      the numbers agree within `slack` pixels (default: 1 at a fractional
+#                               scale, else 0), as expect_geometry and the popups' places use it
 #   Playing (the X driver; `scale`, default 1, is the game's display scale)
 #     open_intro                waits for the intro, checks its place (sets `intro`)
 #     hand_over click|key       "BEGIN >" by a press on it or by Enter once the intro has the
@@ -41,8 +44,8 @@
 #                               ${driver}_box TITLE PROMPT, and ${driver}_things LIST where defined;
 #                               `driver` is "x" unless a script brings its own (wayland.sh)
 #                               (each row played is written to $work/walk.log, for failures)
-#     on_box                    if set, a function called with a box's id and title before the X
-#                               driver answers it (wm.sh checks its frame there)
+#     on_box                    if set, a function called with a box's id, title and prompt before
+#                               the X driver answers it (wm.sh checks its frame there)
 #     press_after_focus=1       each press on a thing waits until the scene holds the keyboard
 set -euo pipefail
 
@@ -56,6 +59,7 @@ read -r -a wrapper <<<"${QUIB_E2E_WRAPPER:-}"
 tries=$((600 * ${QUIB_E2E_SLOW:-1}))
 failures=0
 scale=1
+slack=""
 placement=exact
 driver=x
 on_box=""
@@ -75,15 +79,16 @@ trap cleanup EXIT
 
 declare -A places menus
 steps=()
+# trim VARIABLE: drops the spaces around its value.
 trim() {
-    local s=$1
-    s=${s#"${s%%[![:space:]]*}"}
-    printf '%s' "${s%"${s##*[![:space:]]}"}"
+    local -n text=$1
+    text=${text#"${text%%[![:space:]]*}"}
+    text=${text%"${text##*[![:space:]]}"}
 }
 while IFS= read -r line; do
     [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
     IFS='|' read -r -a row <<<"$line"
-    for i in "${!row[@]}"; do row[i]=$(trim "${row[i]}"); done
+    for i in "${!row[@]}"; do trim "row[$i]"; done
     case ${row[0]} in
     app) app_title=${row[1]} executable=${row[2]} app_id=${row[3]} ;;
     window) places[window ${row[1]}]="${row[3]} ${row[4]} ${row[5]} ${row[6]}" title=${row[2]} ;;
@@ -92,11 +97,11 @@ while IFS= read -r line; do
     thing) places[thing ${row[1]}]="${row[3]} ${row[4]} ${row[5]} ${row[6]}" menus[${row[1]}]=${row[2]} ;;
     spot) places[spot ${row[1]}]="${row[2]} ${row[3]}" ;;
     turns) turning=${row[1]} ;;
-    things | choose | box) steps+=("$(IFS='|' && echo "${row[*]}")") ;;
+    things | choose | box) printf -v joined '%s|' "${row[@]}" && steps+=("${joined%|}") ;;
     *) echo "walkthrough.txt: unknown row: $line" >&2 && exit 1 ;;
     esac
 done <"$(dirname "${BASH_SOURCE[0]}")/walkthrough.txt"
-unset line row i
+unset line row i joined
 
 # place KIND NAME...: where the game puts it.
 place() {
@@ -176,6 +181,12 @@ start_helper() {
     helpers+=($!)
 }
 
+start_openbox() {
+    HOME=$work start_helper openbox --config-file /etc/xdg/openbox/rc.xml --sm-disable >"$work/openbox.log" 2>&1
+    wait_until "the start of openbox" wm_ready
+}
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 start_game() {
     "${wrapper[@]}" "$game" "$@" >"$work/game.log" 2>&1 &
     game_pid=$!
@@ -243,11 +254,11 @@ visible_windows() { xdotool search --onlyvisible --class . 2>/dev/null | sort; }
 # The game's pixels to the screen's at this scale.
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 0.5) }'; }
 
-# Whether two lists of numbers agree, each within a pixel at a fractional scale (where sizes and
-# places may round either way), exactly at a whole one.
+# Whether two lists of numbers agree, each within `slack` pixels; by default within one at a
+# fractional scale (where sizes and places may round either way), exactly at a whole one.
 near() {
-    awk -v a="$1" -v b="$2" -v s="$scale" 'BEGIN { n = split(a, p); if (n != split(b, q)) exit 1
-        slack = s == int(s) ? 0 : 1
+    awk -v a="$1" -v b="$2" -v s="$scale" -v slack="$slack" 'BEGIN { n = split(a, p); if (n != split(b, q)) exit 1
+        if (slack == "") slack = s == int(s) ? 0 : 1
         for (i = 1; i <= n; i++) { d = p[i] - q[i]; if (d < -slack || d > slack) exit 1 } }'
 }
 
@@ -300,7 +311,7 @@ choose_at() {
 answer_box() {
     local id
     id=$(wait_window "$1")
-    [[ -n $on_box ]] && "$on_box" "$id" "$1"
+    [[ -n $on_box ]] && "$on_box" "$id" "$1" "${2:-}"
     xdotool windowfocus --sync "$id" 2>/dev/null || true
     wait_focus "$id"
     xdotool key Return
@@ -355,7 +366,8 @@ split_items() {
     IFS=, read -r -a items <<<"$1"
     for item in "${items[@]}"; do
         n=$((n + 1))
-        [[ $(trim "$item") == "$2" ]] && echo "$n ${#items[@]}" && return
+        trim item
+        [[ $item == "$2" ]] && echo "$n ${#items[@]}" && return
     done
     fail "the walkthrough chooses '$2', which its popup does not list ($1)"
 }
@@ -381,7 +393,7 @@ x_choose() {
     choose_at $((sx + $(px "$x"))) $((sy + $(px "$y"))) "$n" "$count"
 }
 
-x_box() { answer_box "$1"; }
+x_box() { answer_box "$1" "$2"; }
 
 walk() {
     local boxes=${1:-0} answered=0 row f

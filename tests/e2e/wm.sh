@@ -15,9 +15,7 @@ what="openbox, $scenario"
 source "$(dirname "$0")/desktop-lib.sh"
 
 start_xvfb
-HOME=$work start_helper openbox --config-file /etc/xdg/openbox/rc.xml --sm-disable >"$work/openbox.log" 2>&1
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until "the start of openbox" wm_ready
+start_openbox
 
 # One property of a window, as xprop prints its value.
 property() { xprop -id "$1" "$2" | sed -En "s/^$2(\([^)]*\))?(: | = )//p"; }
