@@ -47,6 +47,17 @@
 #     on_box                    if set, a function called with a box's id, title and prompt before
 #                               the X driver answers it (wm.sh checks its frame there)
 #     press_after_focus=1       each press on a thing waits until the scene holds the keyboard
+#     split_items ITEMS ITEM    "n count": the item's place among a popup's items, for a driver
+#     in_thing THING X Y        fails unless the press lies on the thing, for a driver
+#   Also: $work (a folder removed at the end; every *.log there is shown on failure), $tries (the
+#   looks of every wait, 50 ms apart), $intro and $scene (the windows' ids).
+#
+# A new script, for instance:
+#     game=$1 what="my case"
+#     source "$(dirname "$0")/../e2e/desktop-lib.sh"
+#     start_xvfb; start_openbox; start_game
+#     open_intro; hand_over key; focus_scene
+#     walk; end_of_game
 set -euo pipefail
 
 work=$(mktemp -d)
