@@ -8,6 +8,11 @@ using namespace forms;
 
 namespace intro {
 
+// The names the window's designer gave its elements, and what each is:
+//   txtIntro   the opening of the story, locked: it can be read and selected, not changed.
+//   cmdIntro   the button "&BEGIN >", which hands over to the scene window.
+//   Line1      the line that parts the title from the story.
+//   Image2     the title picture.
 FormDef form1Definition()
 {
     // Places in twips. No two elements overlap, so their order changes nothing on screen.

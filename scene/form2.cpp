@@ -8,6 +8,22 @@ using namespace forms;
 
 namespace scene {
 
+// The names the window's designer gave its elements, and what each is. They are the game's own and
+// stay as they are; the prefix s1 marks the scene, a menu item's last letter its verb.
+//   Command1, Command2  the buttons "&Quit" and "&About". Neither has a handler, on purpose: pressing
+//                       them shows the pressed look and does nothing else.
+//   quib                Quib, shown once the washed-out campfire is picked up.
+//   out                 the washed-out campfire; laout its menu ("Out"): looky "Look at", pickupy
+//                       "Pick up".
+//   s1item1             the bucket of water in the inventory bar; it drags, and nothing takes a drop.
+//   Line1 .. Line4      the frame of the inventory bar.
+//   water               the bucket of water; s1water its menu ("Water"): s1waterl "Look at", s1waterp
+//                       "Pick up".
+//   fire1, fire2        the campfire's two frames; s1fire their menu ("Fire"): s1firel "Look at",
+//                       s1fires "Search", s1fireuse "Use water" (listed once the bucket is carried).
+//   timefire1, timefire2  the fire's timers: each shows the other frame and hands over to the other.
+//   Image2              the sun; s1sun its menu ("Sun"): s1sunl "Look at", s1sunp "Pick up".
+//   Image1              the farmyard, behind everything.
 FormDef form2Definition()
 {
     // Places in twips; graphics front-most first (stacking rank 1 to 14), then the timers and menus.

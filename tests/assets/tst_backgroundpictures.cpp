@@ -1,11 +1,16 @@
 // Checks the stored farmyard background and sun pictures: their BMP layout, their palette, the
 // colours each may use, the background's 2 x 2 blocks and the sun's fit against the sky behind it.
+#include <support/bytes.h>
+
 #include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTest>
-#include <QtEndian>
 #include <algorithm>
+
+using testsupport::le16;
+using testsupport::le32;
+using testsupport::readBytes;
 
 namespace {
 
@@ -20,25 +25,9 @@ const QList<QRgb> kScenePalette = {
     0xffff9900, 0xffffee00, 0xff00ee00, 0xffffbbaa, 0xffff22aa, 0xff7788ff, 0xffcccccc, 0xffffffff,
 };
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QImage readPicture(const QString &path)
 {
     return QImage::fromData(readBytes(path), "BMP");
-}
-
-quint32 u32(const QByteArray &bytes, int offset)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
-}
-
-quint16 u16(const QByteArray &bytes, int offset)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
 }
 
 } // namespace
@@ -80,15 +69,15 @@ void TestBackgroundPictures::storedFormat()
     const QByteArray bytes = readBytes(path);
     QCOMPARE(bytes.size(), fileSize);
     QVERIFY(bytes.startsWith("BM"));
-    QCOMPARE(u32(bytes, 2), quint32(fileSize));
-    QCOMPARE(u32(bytes, 10), 14u + 40u + 16u * 4u); // pixels follow headers and a 16-entry table
-    QCOMPARE(u32(bytes, 14), 40u);                  // the plain Windows information header
-    QCOMPARE(qint32(u32(bytes, 18)), width);
-    QCOMPARE(qint32(u32(bytes, 22)), height); // positive: bottom row first
-    QCOMPARE(u16(bytes, 26), quint16(1));
-    QCOMPARE(u16(bytes, 28), quint16(4));
-    QCOMPARE(u32(bytes, 30), 0u); // uncompressed
-    QCOMPARE(u32(bytes, 46), 16u);
+    QCOMPARE(le32(bytes, 2), quint32(fileSize));
+    QCOMPARE(le32(bytes, 10), 14u + 40u + 16u * 4u); // pixels follow headers and a 16-entry table
+    QCOMPARE(le32(bytes, 14), 40u);                  // the plain Windows information header
+    QCOMPARE(qint32(le32(bytes, 18)), width);
+    QCOMPARE(qint32(le32(bytes, 22)), height); // positive: bottom row first
+    QCOMPARE(le16(bytes, 26), quint16(1));
+    QCOMPARE(le16(bytes, 28), quint16(4));
+    QCOMPARE(le32(bytes, 30), 0u); // uncompressed
+    QCOMPARE(le32(bytes, 46), 16u);
 
     QList<QRgb> stored;
     for (int i = 0; i < 16; ++i) {
@@ -120,7 +109,7 @@ void TestBackgroundPictures::storedPixels()
     const QImage picture = readPicture(path);
     QVERIFY(!picture.isNull());
     const int rowBytes = ((picture.width() * 4 + 31) / 32) * 4;
-    const int offset = int(u32(bytes, 10));
+    const int offset = int(le32(bytes, 10));
     QCOMPARE(bytes.size(), offset + rowBytes * picture.height());
 
     for (int y = 0; y < picture.height(); ++y) {

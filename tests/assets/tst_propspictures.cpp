@@ -1,11 +1,19 @@
 // Checks the stored campfire, washed-out campfire, bucket, creature and title pictures: their
 // file layouts, colour tables, transparency, what they show, and how they fit each other and
 // the background at their places in the windows.
+#include <support/bytes.h>
+
 #include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTest>
 #include <optional>
+
+using testsupport::be16;
+using testsupport::byteAt;
+using testsupport::le16;
+using testsupport::le32;
+using testsupport::readBytes;
 
 namespace {
 
@@ -36,35 +44,9 @@ constexpr QRgb kWhite = 0xffffffff;
 constexpr QRgb kNearWhite = 0xffefefef;
 constexpr QRgb kCreaturePink = 0xfff9e5ee;
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QImage readPicture(const QString &path)
 {
     return QImage::fromData(readBytes(path)).convertToFormat(QImage::Format_ARGB32);
-}
-
-uint byteAt(const QByteArray &bytes, qsizetype offset)
-{
-    return offset < bytes.size() ? uchar(bytes[offset]) : 0;
-}
-
-quint16 le16(const QByteArray &bytes, qsizetype offset)
-{
-    return quint16(byteAt(bytes, offset) | byteAt(bytes, offset + 1) << 8);
-}
-
-quint32 le32(const QByteArray &bytes, qsizetype offset)
-{
-    return le16(bytes, offset) | quint32(le16(bytes, offset + 2)) << 16;
-}
-
-quint16 be16(const QByteArray &bytes, qsizetype offset)
-{
-    return quint16(byteAt(bytes, offset) << 8 | byteAt(bytes, offset + 1));
 }
 
 // The structure of a GIF file, as far as the game's pictures need it.

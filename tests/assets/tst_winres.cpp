@@ -2,22 +2,17 @@
 // and the version record, as windres writes them into a .res file.
 #include <app/version.h>
 
+#include <support/bytes.h>
+
 #include <QFile>
 #include <QtTest>
 
 #include <optional>
 
+using testsupport::le16;
+using testsupport::le32;
+
 namespace {
-
-quint32 u16(const QByteArray &bytes, qsizetype at)
-{
-    return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8;
-}
-
-quint32 u32(const QByteArray &bytes, qsizetype at)
-{
-    return u16(bytes, at) | u16(bytes, at + 2) << 16;
-}
 
 qsizetype align4(qsizetype at)
 {
@@ -29,7 +24,7 @@ std::optional<QString> utf16z(const QByteArray &bytes, qsizetype &at)
 {
     QString text;
     for (; at + 1 < bytes.size(); at += 2) {
-        const auto unit = char16_t(u16(bytes, at));
+        const auto unit = char16_t(le16(bytes, at));
         if (unit == 0) {
             at += 2;
             return text;
@@ -52,8 +47,8 @@ std::optional<QString> resourceId(const QByteArray &bytes, qsizetype &at)
 {
     if (at + 4 > bytes.size())
         return std::nullopt;
-    if (u16(bytes, at) == 0xFFFF) {
-        const QString id = QString::number(u16(bytes, at + 2));
+    if (le16(bytes, at) == 0xFFFF) {
+        const QString id = QString::number(le16(bytes, at + 2));
         at += 4;
         return id;
     }
@@ -71,8 +66,8 @@ std::optional<QList<Resource>> parseResources(const QByteArray &bytes, QString *
             *error = QStringLiteral("truncated header at %1").arg(at);
             return std::nullopt;
         }
-        const qsizetype dataSize = u32(bytes, at);
-        const qsizetype headerSize = u32(bytes, at + 4);
+        const qsizetype dataSize = le32(bytes, at);
+        const qsizetype headerSize = le32(bytes, at + 4);
         qsizetype field = at + 8;
         const auto type = resourceId(bytes, field);
         const auto name = type ? resourceId(bytes, field) : std::nullopt;
@@ -82,7 +77,7 @@ std::optional<QList<Resource>> parseResources(const QByteArray &bytes, QString *
             *error = QStringLiteral("malformed header at %1").arg(at);
             return std::nullopt;
         }
-        resources.append({*type, *name, u16(bytes, field + 6), bytes.mid(at + headerSize, dataSize)});
+        resources.append({*type, *name, le16(bytes, field + 6), bytes.mid(at + headerSize, dataSize)});
         at = align4(at + headerSize + dataSize);
     }
     return resources;
@@ -110,10 +105,10 @@ std::optional<VersionNode> parseVersionNode(const QByteArray &bytes, qsizetype s
         *error = QStringLiteral("truncated node at %1").arg(start);
         return std::nullopt;
     }
-    const qsizetype end = start + u16(bytes, start);
+    const qsizetype end = start + le16(bytes, start);
     VersionNode node;
-    node.valueLength = u16(bytes, start + 2);
-    node.type = u16(bytes, start + 4);
+    node.valueLength = le16(bytes, start + 2);
+    node.type = le16(bytes, start + 4);
     qsizetype at = start + 6;
     const auto key = utf16z(bytes, at);
     const qsizetype valueBytes = node.type == 1 ? 2 * node.valueLength : node.valueLength;
@@ -129,7 +124,7 @@ std::optional<VersionNode> parseVersionNode(const QByteArray &bytes, qsizetype s
         if (!child)
             return std::nullopt;
         node.children.append(*child);
-        at = align4(at + u16(bytes, at));
+        at = align4(at + le16(bytes, at));
     }
     return node;
 }
@@ -216,7 +211,7 @@ const Resource *TestWinRes::find(const QString &type, const QString &name) const
 QByteArray TestWinRes::icoImage(int index) const
 {
     const qsizetype entry = 6 + 16 * index;
-    return m_ico.mid(u32(m_ico, entry + 12), u32(m_ico, entry + 8));
+    return m_ico.mid(le32(m_ico, entry + 12), le32(m_ico, entry + 8));
 }
 
 void TestWinRes::fileStartsWithEmptyEntry()
@@ -282,7 +277,7 @@ void TestWinRes::iconImages()
     const Resource *image = find(QStringLiteral("3"), id);
     QVERIFY(image);
     QCOMPARE(image->data.size(), bytes);
-    QCOMPARE(u32(image->data, 0), 40u); // BITMAPINFOHEADER
+    QCOMPARE(le32(image->data, 0), 40u); // BITMAPINFOHEADER
     QVERIFY2(image->data == icoImage(icoIndex), "the resource differs from the icon file's image");
 }
 
@@ -291,9 +286,9 @@ void TestWinRes::iconGroupHeader()
     const Resource *group = find(QStringLiteral("14"), QStringLiteral("1"));
     QVERIFY(group);
     QCOMPARE(group->data.size(), 6 + 3 * 14);
-    QCOMPARE(u16(group->data, 0), 0u); // reserved
-    QCOMPARE(u16(group->data, 2), 1u); // icons, not cursors
-    QCOMPARE(u16(group->data, 4), 3u); // image count
+    QCOMPARE(le16(group->data, 0), 0u); // reserved
+    QCOMPARE(le16(group->data, 2), 1u); // icons, not cursors
+    QCOMPARE(le16(group->data, 4), 3u); // image count
 }
 
 void TestWinRes::iconGroupEntries_data()
@@ -329,18 +324,18 @@ void TestWinRes::iconGroupEntries()
     QCOMPARE(quint8(entry[1]), height);
     QCOMPARE(quint8(entry[2]), colours);
     QCOMPARE(quint8(entry[3]), 0u); // reserved
-    QCOMPARE(u16(entry, 4), 1u);    // planes
-    QCOMPARE(u16(entry, 6), bitCount);
-    QCOMPARE(u32(entry, 8), bytes);
-    QCOMPARE(u16(entry, 12), id);
+    QCOMPARE(le16(entry, 4), 1u);   // planes
+    QCOMPARE(le16(entry, 6), bitCount);
+    QCOMPARE(le32(entry, 8), bytes);
+    QCOMPARE(le16(entry, 12), id);
 
     // The group must describe the image it names.
     const Resource *image = find(QStringLiteral("3"), QString::number(id));
     QVERIFY(image);
     QCOMPARE(quint32(image->data.size()), bytes);
-    QCOMPARE(u32(image->data, 4), width);
-    QCOMPARE(u32(image->data, 8), 2 * height); // colour bits and mask
-    QCOMPARE(u16(image->data, 14), bitCount);
+    QCOMPARE(le32(image->data, 4), width);
+    QCOMPARE(le32(image->data, 8), 2 * height); // colour bits and mask
+    QCOMPARE(le16(image->data, 14), bitCount);
 }
 
 void TestWinRes::versionRoot()
@@ -379,7 +374,7 @@ void TestWinRes::fixedFileInfo()
     QFETCH(uint, expected);
 
     QCOMPARE(m_version.value.size(), 52);
-    QCOMPARE(u32(m_version.value, offset), expected);
+    QCOMPARE(le32(m_version.value, offset), expected);
 }
 
 void TestWinRes::blockOrder()
@@ -396,8 +391,8 @@ void TestWinRes::translation()
     const VersionNode &translation = varFileInfo.children.first();
     QCOMPARE(translation.type, 0u);
     QCOMPARE(translation.value.size(), 4);
-    QCOMPARE(u16(translation.value, 0), 0x0409u); // US English
-    QCOMPARE(u16(translation.value, 2), 0x04B0u); // code page 1200, Unicode
+    QCOMPARE(le16(translation.value, 0), 0x0409u); // US English
+    QCOMPARE(le16(translation.value, 2), 0x04B0u); // code page 1200, Unicode
 }
 
 void TestWinRes::stringTable()

@@ -58,7 +58,7 @@ string(HEX "${QUIB_COMPANY_NAME}" _winres_company_hex)
 
 add_executable(tst_winres "${CMAKE_CURRENT_LIST_DIR}/tst_winres.cpp")
 add_dependencies(tst_winres winres_res)
-target_link_libraries(tst_winres PRIVATE Qt6::Core Qt6::Test quib_version)
+target_link_libraries(tst_winres PRIVATE Qt6::Core Qt6::Test quib_version quib_test_bytes)
 target_compile_definitions(tst_winres PRIVATE
     WINRES_RES_FILE="${_winres_dir}/doreruda.res"
     WINRES_ICO_FILE="${_winres_source_root}/assets/icon/doreruda.ico"

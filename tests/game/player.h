@@ -19,7 +19,7 @@
 namespace game {
 
 // A box as the player saw it, and the scene's flags while it was open, read from inside its loop.
-struct Box
+struct SeenBox
 {
     QString title;
     QString text;
@@ -73,7 +73,7 @@ public:
     QPoint popupAt() const { return popupAt_; }
 
     // Boxes seen since the last call.
-    std::vector<Box> takeBoxes() { return std::exchange(boxes_, {}); }
+    std::vector<SeenBox> takeBoxes() { return std::exchange(boxes_, {}); }
 
     // How a box is closed: by its OK button (default), Escape, Enter or its close box.
     enum class Close { Ok, Escape, Enter, Frame };
@@ -111,8 +111,8 @@ private:
             if (!box->isVisible() || box->property("answered").toBool())
                 return;
             box->setProperty("answered", true);
-            Box seen{box->windowTitle(), box->text(), int(box->buttons().size()),
-                     box->icon() != QMessageBox::NoIcon};
+            SeenBox seen{box->windowTitle(), box->text(), int(box->buttons().size()),
+                         box->icon() != QMessageBox::NoIcon};
             if (const forms::Form *scene = program_.loaded("Form2")) {
                 seen.flags = model::Flags::of(*scene);
                 seen.state = seen.flags.state();
@@ -144,7 +144,7 @@ private:
     int popups_ = 0;
     QPoint popupAt_;
     QStringList listed_;
-    std::vector<Box> boxes_;
+    std::vector<SeenBox> boxes_;
     Close close_ = Close::Ok;
     std::function<void(QMessageBox &)> look_;
 };

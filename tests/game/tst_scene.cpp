@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using game::Box;
 using game::Player;
+using game::SeenBox;
 using model::Flags;
 
 namespace {
@@ -64,7 +64,7 @@ class SceneTest : public QObject
     Boxes boxes()
     {
         Boxes seen;
-        for (const Box &box : player->takeBoxes()) {
+        for (const SeenBox &box : player->takeBoxes()) {
             seen << QStringList{box.title, box.text, box.state};
             // Every box has one OK button and no icon; anything else spoils the comparison.
             if (box.buttons != 1 || box.icon)
@@ -445,7 +445,7 @@ private slots:
     void pickedUpBucketInSlotDuringSecondBox()
     {
         player->pressOn("water", model::kPickUp);
-        const std::vector<Box> seen = player->takeBoxes();
+        const std::vector<SeenBox> seen = player->takeBoxes();
         QCOMPARE(seen.size(), size_t(2));
         QCOMPARE(seen[0].text, model::kWaterPickUp);
         QVERIFY(seen[0].flags.water && !seen[0].flags.item && !seen[0].flags.useWater);
