@@ -90,6 +90,8 @@ private slots:
 
     void desktopIcons_data();
     void desktopIcons();
+    void largeDesktopIconsAreCrisp_data();
+    void largeDesktopIconsAreCrisp();
 
 private:
     QList<QImage> m_images;
@@ -306,6 +308,46 @@ void TestIcon::desktopIcons()
     const QImage png(file);
     QVERIFY2(!png.isNull(), qPrintable(file));
     QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), m_images[index]);
+}
+
+void TestIcon::largeDesktopIconsAreCrisp_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("index");
+    // Software centres ask for 64 pixels at least; each size is a whole multiple of its image.
+    QTest::newRow("48x48, 16x16 three times") << 48 << 2;
+    QTest::newRow("64x64, 32x32 twice") << 64 << 1;
+    QTest::newRow("128x128, 32x32 four times") << 128 << 1;
+    QTest::newRow("256x256, 32x32 eight times") << 256 << 1;
+}
+
+void TestIcon::largeDesktopIconsAreCrisp()
+{
+    QFETCH(int, size);
+    QFETCH(int, index);
+
+    const QString file = QStringLiteral(ICON_PNG_DIR "/%1x%1/doreruda.png").arg(size);
+    const QImage png = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!png.isNull(), qPrintable(file));
+    QCOMPARE(png.size(), QSize(size, size));
+
+    // Every pixel of the icon file's image is a square of one colour, its own, with no blend of
+    // neighbours at the edges: the picture stays the pixel art it is drawn as.
+    const QImage &art = m_images[index];
+    const int scale = size / art.width();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const QRgb want = art.pixel(x / scale, y / scale);
+            const QRgb got = png.pixel(x, y);
+            if (qAlpha(want) == 0 ? qAlpha(got) != 0 : got != want)
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, the icon's pixel (%4, %5) is %6")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(got, 8, 16)
+                                     .arg(x / scale)
+                                     .arg(y / scale)
+                                     .arg(want, 8, 16)));
+        }
 }
 
 QTEST_GUILESS_MAIN(TestIcon)

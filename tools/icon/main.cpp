@@ -54,10 +54,17 @@ bool readIcon(const QString &path, QList<QImage> *images)
     return true;
 }
 
-// Desktop icons come at fixed sizes; a pixel-art icon keeps its hard edges with nearest scaling.
-QImage hicolorIcon(const QImage &image, int size)
+// Desktop icons come at fixed sizes; a pixel-art icon keeps its hard edges when each of its pixels
+// becomes a square of whole pixels. Each size is enlarged from the largest image it is a whole
+// multiple of: 48 from the 16 x 16 image (3 times), 64, 128 and 256 from the 32 x 32 one.
+constexpr int kHicolorSizes[] = {16, 32, 48, 64, 128, 256};
+
+QImage hicolorIcon(const QList<QImage> &sources, int size)
 {
-    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    for (const QImage &image : sources)
+        if (size % image.width() == 0)
+            return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return {};
 }
 
 QImage enlarged(const QImage &image, int scale)
@@ -92,12 +99,14 @@ bool run(const QString &root, const QString &previewDir)
     if (decoded.size() != static_cast<qsizetype>(images.size()))
         return fail(QStringLiteral("Qt reads %1 images from %2").arg(decoded.size()).arg(icoPath));
 
-    // The 16-colour images become the desktop icons.
-    for (int index : {1, 2}) {
-        const int size = decoded[index].width();
+    // The 16-colour images, the larger first, become the desktop icons.
+    const QList<QImage> sources = {decoded[1], decoded[2]};
+    for (int size : kHicolorSizes) {
         const QString path = root + QStringLiteral("/dist/linux/icons/%1x%1/doreruda.png").arg(size);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
-            !hicolorIcon(decoded[index], size).save(path, "png"))
+        const QImage icon = hicolorIcon(sources, size);
+        if (icon.isNull())
+            return fail(QStringLiteral("no image of the icon fits %1 x %1 pixels").arg(size));
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !icon.save(path, "png"))
             return fail(QStringLiteral("cannot write %1").arg(path));
     }
 
