@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and run ("play"), to be tested ("test") or
-# to be measured ("bench").
+# Installs the Debian packages the game needs to build and run ("play"), to be made into a Debian
+# package ("package"), to be tested ("test") or to be measured ("bench"). The build makes the game's
+# font from DejaVu Sans (fonts-dejavu-core) with fontTools' pyftsubset (fonttools).
 # As root it installs what is missing; otherwise it names the one command to run and changes nothing.
 set -euo pipefail
 
-play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core)
-test=("${play[@]}" xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
-    desktop-file-utils appstream valgrind clang-format git dpkg-dev file lintian
+play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core fonttools)
+package=("${play[@]}" dpkg-dev file)
+test=("${package[@]}" xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
+    fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian
     dbus-daemon at-spi2-core python3-pyatspi)
 bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind strace dbus-daemon dbus-bin at-spi2-core)
 
 case "${1:-play}" in
 play) wanted=("${play[@]}") ;;
+package) wanted=("${package[@]}") ;;
 test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
-*) echo "usage: $0 [play|test|bench]" >&2; exit 2 ;;
+*) echo "usage: $0 [play|package|test|bench]" >&2; exit 2 ;;
 esac
 
 missing=()

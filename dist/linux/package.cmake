@@ -3,10 +3,15 @@
 #   cpack -G DEB        ->  doreruda_<version>-<release>_<arch>.deb
 #
 # It holds what `cmake --install` puts in /usr (the executable, the desktop entry, the AppStream
-# metadata, the hicolor icons) and, in /usr/share/doc/doreruda/, the licence as Debian's copyright
-# file and the package's changelog. Its dependencies are read from the executable by dpkg-shlibdeps
+# metadata, the hicolor icons) and, in /usr/share/doc/doreruda/, the licences of the game and of the
+# font it carries as Debian's copyright file, and the package's changelog. Its dependencies are read from the executable by dpkg-shlibdeps
 # (Debian package dpkg-dev). No maintainer scripts and no configuration files: the game keeps no
-# settings. Included from the top-level CMakeLists.txt; tests/package checks the result.
+# settings. The executable is stripped as Debian strips it, of its symbols and of the .comment and
+# .note sections. The archives are reproducible: with SOURCE_DATE_EPOCH set, every time stamp in
+# them is that time, their members are in a fixed order and owned by root.
+#
+# scripts/package.sh builds the game with Debian's flags and makes the package. Included from the
+# top-level CMakeLists.txt, after dist/releases.cmake; tests/package checks the result.
 
 include_guard(GLOBAL)
 if(NOT UNIX OR APPLE)
@@ -32,6 +37,15 @@ string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" _package_license "${_packag
 string(STRIP "${_package_license}" _package_license)
 string(REPLACE "\n\n" "\n.\n" _package_license "${_package_license}")
 string(REPLACE "\n" "\n " _package_license "${_package_license}")
+# The font the executable carries, with the notice of its licence (assets/font/LICENSE.txt, from
+# "Permission" on), in the same form.
+file(READ "${PROJECT_SOURCE_DIR}/assets/font/LICENSE.txt" _package_font_license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/font/LICENSE.txt")
+string(FIND "${_package_font_license}" "Permission is hereby granted" _package_at)
+string(SUBSTRING "${_package_font_license}" ${_package_at} -1 _package_font_license)
+string(STRIP "${_package_font_license}" _package_font_license)
+string(REPLACE "\n\n" "\n.\n" _package_font_license "${_package_font_license}")
+string(REPLACE "\n" "\n " _package_font_license "${_package_font_license}")
 file(WRITE "${_package_dir}/copyright"
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n"
@@ -39,10 +53,20 @@ file(WRITE "${_package_dir}/copyright"
     "Files: *\n"
     "Copyright: ${_package_holder}\n"
     "License: Expat\n"
-    " ${_package_license}\n")
+    " ${_package_license}\n"
+    "\n"
+    "Files: assets/font/DejaVuSans.ttf\n"
+    "Copyright: 2003 Bitstream, Inc. All Rights Reserved. Bitstream Vera is a trademark of Bitstream, Inc.\n"
+    " DejaVu changes are in the public domain.\n"
+    "Comment: The game's executable carries this part of DejaVu Sans, its printable ASCII characters,\n"
+    " made from Debian's fonts-dejavu-core when the game is built, and draws every text in it.\n"
+    "License: Bitstream-Vera\n"
+    " ${_package_font_license}\n")
 
-# changelog.Debian.gz, compressed as Debian does (gzip -9, no name or time stamp in the header).
-configure_file("${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in" "${_package_dir}/changelog.Debian" @ONLY)
+# changelog.Debian.gz, one entry per release, compressed as Debian does (gzip -9, no name or time
+# stamp in the header).
+quib_debian_changelog(_package_changelog doreruda "${QUIB_DEBIAN_VERSION}" "${QUIB_PACKAGE_MAINTAINER}")
+file(CONFIGURE OUTPUT "${_package_dir}/changelog.Debian" CONTENT "${_package_changelog}" @ONLY)
 execute_process(
     COMMAND gzip -9nc "${_package_dir}/changelog.Debian"
     OUTPUT_FILE "${_package_dir}/changelog.Debian.gz"
@@ -83,7 +107,23 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "starts afresh.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped after the files are staged, by the script below.
+set(CPACK_STRIP_FILES OFF)
+file(CONFIGURE OUTPUT "${_package_dir}/strip.cmake" CONTENT [==[
+# Run by CPack on the staged files: strips the executable as Debian's dh_strip does.
+file(GLOB_RECURSE executables "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/games/doreruda")
+if(NOT executables)
+    message(FATAL_ERROR "no games/doreruda to strip in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(executable IN LISTS executables)
+    execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note "${executable}"
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "strip failed on ${executable}: ${result}")
+    endif()
+endforeach()
+]==] @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS "${_package_dir}/strip.cmake")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -93,5 +133,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

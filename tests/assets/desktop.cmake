@@ -1,5 +1,6 @@
-# Tests of the game's Linux desktop integration: the desktop entry and the AppStream metainfo pass
-# their validators (tests "desktop-entry", "metainfo"), and installing the component "desktop"
+# Tests of the game's Linux desktop integration: the desktop entry and the AppStream metainfo (as the
+# build writes it, with its release list) pass their validators (tests "desktop-entry", "metainfo"),
+# and installing the component "desktop"
 # puts every file where the desktop looks for it (test "desktop-install").
 #
 # Included from tests/assets/CMakeLists.txt, after quib_find_test_tool() is defined. The test
@@ -18,9 +19,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
 
     set(expected
         "${DIST}/io.github.quibgame.Quib.desktop|${DATADIR}/applications/io.github.quibgame.Quib.desktop"
-        "${DIST}/io.github.quibgame.Quib.metainfo.xml|${DATADIR}/metainfo/io.github.quibgame.Quib.metainfo.xml"
+        "${METAINFO}|${DATADIR}/metainfo/io.github.quibgame.Quib.metainfo.xml"
         "${DIST}/icons/16x16/doreruda.png|${DATADIR}/icons/hicolor/16x16/apps/doreruda.png"
         "${DIST}/icons/32x32/doreruda.png|${DATADIR}/icons/hicolor/32x32/apps/doreruda.png")
+    foreach(size 48x48 64x64 128x128 256x256)
+        list(APPEND expected "${DIST}/icons/${size}/doreruda.png|${DATADIR}/icons/hicolor/${size}/apps/doreruda.png")
+    endforeach()
     foreach(pair IN LISTS expected)
         string(REPLACE "|" ";" pair "${pair}")
         list(GET pair 0 source)
@@ -37,19 +41,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
 
     file(GLOB_RECURSE everything RELATIVE "${PREFIX}" "${PREFIX}/*")
     list(LENGTH everything count)
-    if(NOT count EQUAL 4)
+    if(NOT count EQUAL 8)
         message(FATAL_ERROR "the component installs other files too: ${everything}")
     endif()
 
     # The files must name each other: the entry its icon, the metainfo its entry.
     file(STRINGS "${DIST}/io.github.quibgame.Quib.desktop" icon REGEX "^Icon=")
     string(REGEX REPLACE "^Icon=" "" icon "${icon}")
-    foreach(size 16x16 32x32)
+    foreach(size 16x16 32x32 48x48 64x64 128x128 256x256)
         if(NOT EXISTS "${PREFIX}/${DATADIR}/icons/hicolor/${size}/apps/${icon}.png")
             message(FATAL_ERROR "the desktop entry's icon \"${icon}\" has no ${size} picture")
         endif()
     endforeach()
-    file(READ "${DIST}/io.github.quibgame.Quib.metainfo.xml" metainfo)
+    file(READ "${METAINFO}" metainfo)
     if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">io.github.quibgame.Quib.desktop</launchable>")
         message(FATAL_ERROR "the metainfo does not launch io.github.quibgame.Quib.desktop")
     endif()
@@ -78,7 +82,7 @@ endif()
 if(QUIB_APPSTREAMCLI)
     add_test(NAME metainfo
         COMMAND "${QUIB_APPSTREAMCLI}" validate --no-net --strict --pedantic
-            "${_desktop_dist}/io.github.quibgame.Quib.metainfo.xml")
+            "${QUIB_METAINFO_FILE}")
 endif()
 
 add_test(NAME desktop-install
@@ -86,5 +90,6 @@ add_test(NAME desktop-install
         "-DBUILD_DIR=${CMAKE_BINARY_DIR}"
         "-DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop-install"
         "-DDIST=${_desktop_dist}"
+        "-DMETAINFO=${QUIB_METAINFO_FILE}"
         "-DDATADIR=${CMAKE_INSTALL_DATADIR}"
         -P "${CMAKE_CURRENT_LIST_FILE}")

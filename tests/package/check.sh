@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Makes the game's Debian package from a build tree with CPack and checks it without installing
-# anything on this machine: its file name, control fields and files (dpkg-deb), lintian, the unpacked
+# Makes the game's Debian package as scripts/package.sh makes it, twice, from two fresh copies of the
+# sources, and checks it without installing anything on this machine: that both builds give the same
+# file byte for byte, its file name, control fields and files (dpkg-deb), Debian's build flags in the
+# executable, lintian, the catalogue entry software centres read (appstreamcli compose), the unpacked
 # game played to the win on its own X server, and that apt could install it (a simulation only).
 #
-#   check.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR PLAY_SH XCLOSE
-# CPACK, if set, is the cpack to run.
+#   check.sh SOURCE_DIR SCRATCH_DIR PLAY_SH XCLOSE
 set -euo pipefail
-source_dir=$1 build=$2 scratch=$3 play=$4 xclose=$5
+source_dir=$1 scratch=$2 play=$3 xclose=$4
 
 fail() {
     echo "FAIL: $*" >&2
@@ -15,13 +16,55 @@ fail() {
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-"${CPACK:-cpack}" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+
+# --- Two builds from two fresh copies, at once. What could leak into a package differs between
+# them: the folder (of another length), the time of the build, the order in which the copies' files
+# were written, the umask, the time zone and the locale. Both are stamped with the time of the last
+# commit, as a build in the source tree would be.
+copy_sources() {
+    mkdir -p "$2"
+    if git -C "$1" rev-parse --git-dir >/dev/null 2>&1; then
+        (cd "$1" && git ls-files -z --cached --others --exclude-standard | $3 | xargs -0 cp --parents -t "$2")
+    else
+        (cd "$1" && find . -path './build*' -prune -o -path ./.git -prune -o -type f -print0 | $3 |
+            xargs -0 cp --parents -t "$2")
+    fi
+}
+reversed() { sort -z -r; }
+if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+fi
+first=$scratch/one/doreruda
+second=$scratch/the-second-copy/of-the-game
+copy_sources "$source_dir" "$first" cat
+copy_sources "$source_dir" "$second" reversed
+(umask 022 && TZ=UTC LC_ALL=C.UTF-8 "$first/scripts/package.sh" >"$scratch/build-one.log" 2>&1) &
+one=$!
+(umask 002 && TZ=Pacific/Kiritimati LC_ALL=C "$second/scripts/package.sh" >"$scratch/build-two.log" 2>&1) &
+two=$!
+wait $one || { cat "$scratch/build-one.log" >&2; fail "scripts/package.sh failed in $first"; }
+wait $two || { cat "$scratch/build-two.log" >&2; fail "scripts/package.sh failed in $second"; }
 
 # The package is named after the executable, with the version of its version record, revision 1.
 arch=$(dpkg --print-architecture)
-deb=$scratch/doreruda_1.0.0.0-1_$arch.deb
-[[ -f $deb ]] || fail "no $(basename "$deb"); cpack made: $(cd "$scratch" && ls -- *.deb 2>/dev/null)"
+name=doreruda_1.0.0.0-1_$arch.deb
+deb=$first/build-package/$name
+[[ -f $deb ]] || fail "no $name; cpack made: $(cd "$first/build-package" && ls -- *.deb 2>/dev/null)"
+sums=$(cd "$scratch" && sha256sum -- "${first#"$scratch"/}/build-package/$name" "${second#"$scratch"/}/build-package/$name")
+echo "$sums"
+[[ $(awk '{ print $1 }' <<<"$sums" | sort -u | wc -l) -eq 1 && $(wc -l <<<"$sums") -eq 2 ]] ||
+    fail "the two builds made different packages:
+$sums"
+
+# Its archives: the data as xz, every member stamped with the commit's time, owned by root.
+members=$(ar t "$deb" | tr '\n' ' ')
+[[ $members == "debian-binary control.tar.gz data.tar.xz " ]] || fail "the package's archives are: $members"
+if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+    stamp=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')
+    stamps=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{ print $4, substr($5, 1, 5) }' | sort -u)
+    [[ $stamps == "$stamp" ]] || fail "the files are not stamped with the last commit's time, $stamp: $stamps"
+fi
 
 # --- Control fields
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -60,13 +103,16 @@ control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$
 # --- Files
 listing=$(dpkg-deb --contents "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sed 's|^\./||' | sort)
-expected="usr/bin/doreruda
-usr/games/doreruda
+expected="usr/games/doreruda
 usr/share/applications/io.github.quibgame.Quib.desktop
 usr/share/doc/doreruda/changelog.Debian.gz
 usr/share/doc/doreruda/copyright
+usr/share/icons/hicolor/128x128/apps/doreruda.png
 usr/share/icons/hicolor/16x16/apps/doreruda.png
+usr/share/icons/hicolor/256x256/apps/doreruda.png
 usr/share/icons/hicolor/32x32/apps/doreruda.png
+usr/share/icons/hicolor/48x48/apps/doreruda.png
+usr/share/icons/hicolor/64x64/apps/doreruda.png
 usr/share/man/man6/doreruda.6.gz
 usr/share/metainfo/io.github.quibgame.Quib.metainfo.xml"
 [[ $files == "$expected" ]] || fail "the package's files differ from the game's:
@@ -82,20 +128,43 @@ done <<<"$modes"
 awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { bad = 1; print } END { exit bad }' <<<"$listing" >&2 ||
     fail "directories with modes other than drwxr-xr-x"
 
+# Installed-Size counts every file once, in KiB: at least their bytes, at most each one rounded up
+# to a whole KiB and each folder as a block of 4 KiB.
+bytes=$(awk '$1 ~ /^-/ { sum += $3 } END { print sum }' <<<"$listing")
+rounded=$(awk '$1 ~ /^-/ { sum += int(($3 + 1023) / 1024) } $1 ~ /^d/ { sum += 4 } END { print sum }' <<<"$listing")
+installed_size=$(field Installed-Size)
+((installed_size * 1024 >= bytes && installed_size <= rounded)) ||
+    fail "Installed-Size is $installed_size KiB for files of $bytes bytes (at most $rounded KiB with the folders)"
+
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-[[ $(readlink "$root/usr/bin/doreruda") == ../games/doreruda ]] ||
-    fail "usr/bin/doreruda does not link to ../games/doreruda: $(readlink "$root/usr/bin/doreruda")"
 dist=$source_dir/dist/linux
 for pair in "applications/io.github.quibgame.Quib.desktop $dist/io.github.quibgame.Quib.desktop" \
-    "metainfo/io.github.quibgame.Quib.metainfo.xml $dist/io.github.quibgame.Quib.metainfo.xml" \
     "icons/hicolor/16x16/apps/doreruda.png $dist/icons/16x16/doreruda.png" \
-    "icons/hicolor/32x32/apps/doreruda.png $dist/icons/32x32/doreruda.png"; do
+    "icons/hicolor/32x32/apps/doreruda.png $dist/icons/32x32/doreruda.png" \
+    "icons/hicolor/48x48/apps/doreruda.png $dist/icons/48x48/doreruda.png" \
+    "icons/hicolor/64x64/apps/doreruda.png $dist/icons/64x64/doreruda.png" \
+    "icons/hicolor/128x128/apps/doreruda.png $dist/icons/128x128/doreruda.png" \
+    "icons/hicolor/256x256/apps/doreruda.png $dist/icons/256x256/doreruda.png"; do
     read -r packaged source <<<"$pair"
     cmp -s "$root/usr/share/$packaged" "$source" || fail "usr/share/$packaged differs from $source"
 done
+
+# --- Built with Debian's flags and stripped as Debian strips: lintian below names a missing stack
+# protector, fortified function, read-only relocation or immediate binding; the compilers' notes are gone.
+game=$root/usr/games/doreruda
+sections=$(readelf --wide --section-headers "$game")
+if grep -Eq ' \.(comment|symtab|note) ' <<<"$sections"; then
+    fail "the executable keeps its .comment, .note or symbol table: $(grep -E ' \.(comment|symtab|note) ' <<<"$sections")"
+fi
+grep -Eq 'FLAGS.*\bNOW\b|BIND_NOW' <<<"$(readelf --wide --dynamic "$game")" || fail "the executable is not bound at once (-z now)"
+grep -q GNU_RELRO <<<"$(readelf --wide --program-headers "$game")" || fail "the executable has no read-only relocations"
+symbols=$(readelf --wide --dyn-syms "$game")
+grep -q ' UND __stack_chk_fail@' <<<"$symbols" || fail "the executable has no stack protector"
+grep -Eq ' UND __[a-z]+_chk@' <<<"$symbols" || fail "the executable calls no fortified function"
 # The copyright file carries LICENSE: its copyright notice, and every line of the licence, named
-# Expat (Debian's name for the MIT licence).
+# Expat (Debian's name for the MIT licence); and the licence of the font the game carries, with its
+# copyright and trademark notices.
 copyright=$root/usr/share/doc/doreruda/copyright
 grep -qx 'License: Expat' "$copyright" || fail "copyright does not name the Expat (MIT) licence"
 while IFS= read -r line; do
@@ -103,26 +172,69 @@ while IFS= read -r line; do
     [[ $line == "Copyright (c) "* ]] && line="Copyright: ${line#Copyright (c) }"
     grep -qF -- "$line" "$copyright" || fail "copyright lacks the licence's line: $line"
 done <"$source_dir/LICENSE"
-zcat "$root/usr/share/doc/doreruda/changelog.Debian.gz" | head -n1 | grep -q '^doreruda (1\.0\.0\.0-1) ' ||
-    fail "changelog.Debian does not open with doreruda (1.0.0.0-1)"
+grep -qx 'License: Bitstream-Vera' "$copyright" || fail "copyright does not name the font's licence"
+grep -qF 'Copyright: 2003 Bitstream, Inc. All Rights Reserved. Bitstream Vera is a trademark of Bitstream, Inc.' "$copyright" ||
+    fail "copyright lacks the font's copyright and trademark notices"
+grep -qF 'DejaVu changes are in the public domain.' "$copyright" || fail "copyright does not say DejaVu's changes are free"
+sed -n '/^Permission is hereby granted/,$p' "$source_dir/assets/font/LICENSE.txt" | while IFS= read -r line; do
+    [[ -z $line ]] && continue
+    grep -qxF -- " $line" "$copyright" || fail "copyright lacks the font licence's line: $line"
+done
 
-# --- lintian: no error, and no warning but the two this package keeps on purpose:
-#   package-section-games-but-has-usr-bin: the game is in /usr/games, as Debian keeps games;
-#     /usr/bin/doreruda links to it so that it starts from a PATH without /usr/games (root's).
+# --- One entry per release of dist/releases.txt, the newest first, in the changelog and in the
+# AppStream release list; the newest is this package's version.
+releases=$(sed -nE 's/^([0-9][0-9.]*) ([0-9-]+)$/\1 \2/p' "$source_dir/dist/releases.txt")
+[[ -n $releases ]] || fail "dist/releases.txt lists no release"
+changelog=$(zcat "$root/usr/share/doc/doreruda/changelog.Debian.gz")
+entries=$(sed -nE 's/^doreruda \(([^)]*)-[0-9]+\) unstable; urgency=medium$/\1/p' <<<"$changelog")
+[[ $entries == "$(awk '{ print $1 }' <<<"$releases")" ]] ||
+    fail "changelog.Debian's entries are not the releases, the newest first: $entries"
+head -n1 <<<"$changelog" | grep -q '^doreruda (1\.0\.0\.0-1) ' || fail "changelog.Debian does not open with doreruda (1.0.0.0-1)"
+signed=$(grep -E '^ -- ' <<<"$changelog" | sed -E 's/.*  (.*)$/\1/')
+while read -r version day; do
+    read -r date
+    [[ $date == "$(TZ=UTC date -d "$day 12:00" -R)" ]] || fail "changelog.Debian dates $version $date, not $day"
+done < <(paste -d '\n' <(echo "$releases") <(echo "$signed"))
+metainfo=$root/usr/share/metainfo/io.github.quibgame.Quib.metainfo.xml
+listed=$(grep -oE '<release version="[^"]*" date="[^"]*"' "$metainfo" | sed -E 's/<release version="([^"]*)" date="([^"]*)"/\1 \2/')
+[[ $listed == "$releases" ]] || fail "the metainfo's releases are not those of dist/releases.txt: $listed"
+
+# --- lintian: no error, no hardening tag, and no warning but the one this package keeps on purpose:
 #   initial-upload-closes-no-bugs: the first entry of the changelog closes no Debian bug report,
 #     since the package is not uploaded to Debian.
-lintian --display-info --fail-on error,warning \
-    --suppress-tags package-section-games-but-has-usr-bin,initial-upload-closes-no-bugs \
+lintian --display-info --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
     "$deb" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log" >&2; fail "lintian found faults"; }
 cat "$scratch/lintian.log"
+if grep -q 'hardening-' "$scratch/lintian.log"; then
+    fail "lintian finds the executable not hardened: $(grep 'hardening-' "$scratch/lintian.log")"
+fi
 
-# --- The unpacked game, through /usr/bin/doreruda, played from its intro window to the win.
-bash "$play" "$root/usr/bin/doreruda" "$xclose" win 1 || fail "the unpacked game did not play to the win"
+# --- What software centres list: appstreamcli compose on the unpacked tree writes a catalogue
+# entry for the game with its icon at 64 pixels or more, and reports no fault.
+catalogue=$scratch/catalogue
+appstreamcli compose --no-net --print-report=full --origin=doreruda --result-root="$catalogue" "$root" \
+    >"$scratch/compose.log" 2>&1 || { cat "$scratch/compose.log" >&2; fail "appstreamcli compose failed"; }
+if grep -Eq '^ *(E|W): |icon-not-found|no-metainfo|filters-but-no-output' "$scratch/compose.log"; then
+    cat "$scratch/compose.log" >&2
+    fail "appstreamcli compose reports faults"
+fi
+xml=$(zcat "$catalogue/usr/share/swcatalog/xml/doreruda.xml.gz" 2>/dev/null) || fail "appstreamcli compose wrote no catalogue"
+grep -q '<id>io.github.quibgame.Quib</id>' <<<"$xml" || fail "the catalogue has no entry for the game: $xml"
+for size in 64 128; do
+    grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">io.github.quibgame.Quib.png</icon>" <<<"$xml" ||
+        fail "the catalogue entry has no $size-pixel icon: $xml"
+    icon=$catalogue/usr/share/swcatalog/icons/doreruda/${size}x$size/io.github.quibgame.Quib.png
+    [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] ||
+        fail "the catalogue's $size-pixel icon is not a picture of $size x $size pixels: $(file -b "$icon")"
+done
+
+# --- The unpacked game, from /usr/games, played from its intro window to the win.
+bash "$play" "$game" "$xclose" win 1 || fail "the unpacked game did not play to the win"
 
 # --- apt resolves its dependencies; --simulate installs nothing, and takes no lock from others.
 apt-get install --simulate --reinstall -o Debug::NoLocking=true "$deb" >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "apt-get could not resolve the package's dependencies"; }
 grep -Eq '^(Inst|Reinst) doreruda \(1\.0\.0\.0-1' "$scratch/apt.log" ||
     { cat "$scratch/apt.log" >&2; fail "apt-get would not install doreruda 1.0.0.0-1"; }
-echo "PASS: $(basename "$deb"): fields, files, lintian, the unpacked game, and apt's simulation"
+echo "PASS: $name: the same from both builds, fields, files, flags, lintian, the catalogue entry, the unpacked game, and apt's simulation"
