@@ -15,6 +15,7 @@ forms::AppDescription application()
         .projectName = QStringLiteral("Project1"),
         .version = QString::fromUtf8(kVersion),
         .icon = {assets::icon16(), assets::icon32()},
+        .font = assets::font(),
         // dist/linux/io.github.quibgame.Quib.desktop, whose StartupWMClass is the windows' class,
         // the application title.
         .desktopEntry = QStringLiteral("io.github.quibgame.Quib"),

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QProxyStyle>
 
 namespace forms {
@@ -27,12 +28,22 @@ public:
 
 } // namespace
 
-void applyLook()
+void applyLook(const QByteArray &bytes)
 {
     QApplication::setStyle(new WordsOnlyStyle);
-    // One font for every control, popup and box: a plain sans serif at 11 pixels, the size at which
-    // the captions and texts fit the places their definitions give them.
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // One font for every control, popup and box, at 11 pixels, the size at which the captions and
+    // texts fit the places their definitions give them: the program's own, registered from its
+    // bytes, else the platform's sans serif.
+    QFont font;
+    if (!bytes.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            qWarning(
+                "The program's font could not be read; its texts are drawn in the platform's sans serif");
+        else
+            font.setFamilies(families);
+    }
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     QApplication::setFont(font);

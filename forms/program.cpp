@@ -18,7 +18,7 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     installAccessibility(Form::staticMetaObject);
     // Windows end the program through unload(), which knows about hidden but loaded windows.
     QApplication::setQuitOnLastWindowClosed(false);
-    applyLook();
+    applyLook(description_.font);
     if (!description_.icon.isEmpty()) {
         QIcon icon;
         for (const QImage &size : description_.icon)

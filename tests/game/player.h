@@ -81,6 +81,8 @@ public:
 
     // Runs for every box from inside its own loop, while it is open, before it is closed.
     void whileBoxOpen(std::function<void(QMessageBox &)> look) { look_ = std::move(look); }
+    // Runs for every popup the player answers, while it is open, before the choice.
+    void whilePopupOpen(std::function<void(QMenu &)> look) { lookAtPopup_ = std::move(look); }
 
 private:
     void answer()
@@ -94,6 +96,8 @@ private:
             ++popups_;
             popupAt_ = menu->geometry().topLeft();
             listed_.clear();
+            if (lookAtPopup_)
+                lookAtPopup_(*menu);
             QAction *target = nullptr;
             for (QAction *action : menu->actions())
                 if (action->isVisible()) {
@@ -147,6 +151,7 @@ private:
     std::vector<SeenBox> boxes_;
     Close close_ = Close::Ok;
     std::function<void(QMessageBox &)> look_;
+    std::function<void(QMenu &)> lookAtPopup_;
 };
 
 } // namespace game

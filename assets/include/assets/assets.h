@@ -3,6 +3,7 @@
 // returns a picture over the same pixels every time; none is decoded or copied.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 namespace assets {
@@ -19,5 +20,7 @@ QImage quib();
 // The window icon's 16 and 32 pixel images.
 QImage icon16();
 QImage icon32();
+// The font every text is drawn in, a TrueType font: DejaVu Sans with the printable ASCII characters.
+QByteArray font();
 
 } // namespace assets

@@ -23,6 +23,10 @@ struct AppDescription
     QString projectName{};
     QString version{};
     QList<QImage> icon{}; // the application icon's sizes, shown in every window's frame
+    // The font every control, popup and box draws its text in: a TrueType or OpenType font's bytes,
+    // registered from memory before any window is built, so that the look is the same whatever
+    // fonts the machine has. Empty: the platform's sans serif.
+    QByteArray font{};
     // The installed desktop entry's id (its file name without ".desktop"), through which the desktop
     // finds the launcher, name and icon of the running windows (the Wayland app id).
     QString desktopEntry{};
