@@ -5,6 +5,8 @@
 #
 #   scripts/package.sh [BUILD_DIR]      ->  BUILD_DIR/doreruda_<version>-<revision>_<arch>.deb
 #
+# QUIB_PACKAGE_JOBS, if set, is the number of compiler jobs (else one per processor).
+#
 # The package is reproducible: built again from the same sources, in any folder, at any time, it is
 # the same file byte for byte. Its time stamps are SOURCE_DATE_EPOCH if set, else the time of the
 # last commit, else the day of the newest release in dist/releases.txt.
@@ -36,6 +38,6 @@ cxxflags=$(dpkg-buildflags --get CXXFLAGS)
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
     "-DCMAKE_CXX_FLAGS=$cppflags $cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${QUIB_PACKAGE_JOBS:-$(nproc)}"
 cd "$build"
 cpack -G DEB --config CPackConfig.cmake

@@ -39,6 +39,9 @@ first=$scratch/one/doreruda
 second=$scratch/the-second-copy/of-the-game
 copy_sources "$source_dir" "$first" cat
 copy_sources "$source_dir" "$second" reversed
+# Each build with half the processors: together they take the machine as one build would.
+QUIB_PACKAGE_JOBS=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+export QUIB_PACKAGE_JOBS
 (umask 022 && TZ=UTC LC_ALL=C.UTF-8 "$first/scripts/package.sh" >"$scratch/build-one.log" 2>&1) &
 one=$!
 (umask 002 && TZ=Pacific/Kiritimati LC_ALL=C "$second/scripts/package.sh" >"$scratch/build-two.log" 2>&1) &
