@@ -2,8 +2,10 @@
 // access keys on buttons, and a locked text box that can be focused and selected but not changed.
 #include "fixture.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -67,6 +69,9 @@ private slots:
     void lockedTextBoxSelects();
     void tabLeavesTextBox_data();
     void tabLeavesTextBox();
+
+    void clickDuringPressAnimationRunsOnce_data();
+    void clickDuringPressAnimationRunsOnce();
 
 private:
     // Opens the desk and waits until it has the keyboard.
@@ -278,6 +283,66 @@ void TestKeyboard::tabLeavesTextBox()
     QTest::keyClick(&pad, Qt::Key_Backtab);
     QCOMPARE(focused(), QStringLiteral("cmdTwo"));
     QCOMPARE(pad.toPlainText(), kPadText);
+}
+
+void TestKeyboard::clickDuringPressAnimationRunsOnce_data()
+{
+    QTest::addColumn<int>("animatedKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("animatedModifiers");
+    QTest::addColumn<bool>("thenSpace");
+    QTest::newRow("Enter, then a click") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("the access key, then Space")
+        << int(Qt::Key_G) << Qt::KeyboardModifiers(Qt::AltModifier) << true;
+}
+
+// A key that presses a button clicks it when the button's press animation ends; a click before that
+// runs the handler at once, and the handler hides and disables its window: the animation's own click
+// must not run the handler a second time.
+void TestKeyboard::clickDuringPressAnimationRunsOnce()
+{
+    QFETCH(int, animatedKey);
+    QFETCH(Qt::KeyboardModifiers, animatedModifiers);
+    QFETCH(bool, thenSpace);
+    forms::FormDef def{
+        .name = "Gate",
+        .caption = "Gate",
+        .clientArea = rect(30, 30, 120, 60),
+        .elements = {{.kind = forms::Kind::CommandButton,
+                      .name = "cmdGate",
+                      .place = rect(10, 10, 60, 20),
+                      .caption = "&Gate",
+                      .tabIndex = 0}},
+    };
+    auto pass = [this](forms::Form &me) {
+        log_.heard << "cmdGate";
+        me.setEnabled(false);
+        me.setVisible(false);
+    };
+    program_ =
+        std::make_unique<forms::Program>(application({{def, {forms::onClick("cmdGate", pass)}}}, "Gate"));
+    program_->start();
+    forms::Form &gate = program_->form("Gate");
+    QVERIFY(QTest::qWaitForWindowActive(&gate));
+    forms::CommandButton &button = gate.commandButton("cmdGate");
+    QCOMPARE(QApplication::focusWidget(), &button);
+    QSignalSpy released(&button, &QAbstractButton::released);
+
+    if (animatedModifiers & Qt::AltModifier)
+        QTest::keyClick(&gate, Qt::Key(animatedKey), animatedModifiers);
+    else
+        QTest::keyClick(&button, Qt::Key(animatedKey), animatedModifiers);
+    QVERIFY(log_.heard.isEmpty());
+    if (thenSpace)
+        QTest::keyClick(&button, Qt::Key_Space);
+    else
+        QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(log_.heard, QStringList{"cmdGate"});
+    QVERIFY(!gate.isVisible() && !gate.isEnabled());
+
+    // The animation ends with a release of its own; where there is none, a good while passes.
+    if (!QTest::qWaitFor([&] { return released.count() >= 2; }, 1000))
+        qInfo("the button ended no press animation");
+    QCOMPARE(log_.heard, QStringList{"cmdGate"});
 }
 
 QTEST_MAIN(TestKeyboard)

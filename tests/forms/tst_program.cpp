@@ -2,6 +2,7 @@
 // unloading through the frame, the end of the program when no window is left, and End.
 #include "fixture.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -30,7 +31,7 @@ forms::WindowType den(Log &log, const QImage &picture)
         .clientArea = rect(20, 20, 160, 120),
         .elements = {
             {.kind = Kind::CommandButton, .name = "cmdBell", .place = rect(60, 10, 60, 20), .caption = "&Bell", .tabIndex = 0},
-            {.kind = Kind::Image, .name = "imgRug", .place = rect(10, 10, 30, 30), .picture = picture},
+            {.kind = Kind::Image, .name = "imgRug", .accessibleName = "Rug", .place = rect(10, 10, 30, 30), .picture = picture},
             {.kind = Kind::Menu, .name = "mnuDen", .visible = false, .items = {{"itmDen", "Den item", true}}},
             {.kind = Kind::Timer, .name = "tmrDen", .enabled = true, .interval = 20},
             {.kind = Kind::Timer, .name = "tmrStop", .enabled = false, .interval = 30},
@@ -81,6 +82,8 @@ private slots:
     void windowVisible();
     void windowEnabled_data();
     void windowEnabled();
+    void minimisedWindowTakesNoInput_data();
+    void minimisedWindowTakesNoInput();
 
     void closingThroughFrameUnloads();
     void endsWhenNoneLeft_data();
@@ -229,6 +232,45 @@ void TestProgram::windowEnabled()
         QCOMPARE(pressed.count(), 0);
     }
     QTRY_COMPARE(handled(), expected);
+}
+
+void TestProgram::minimisedWindowTakesNoInput_data()
+{
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<QString>("input");
+    for (bool minimised : {false, true})
+        for (const char *input : {"a click of its button", "a screen reader's Press on its picture"})
+            QTest::addRow("%s, %s", minimised ? "minimised" : "shown", input) << minimised << QString(input);
+}
+
+// A minimised window takes no input, whichever way it comes: the program's one rule refuses a
+// button's click and keeps a picture's Press from being offered to a screen reader alike.
+void TestProgram::minimisedWindowTakesNoInput()
+{
+    QFETCH(bool, minimised);
+    QFETCH(QString, input);
+    makeProgram();
+    program_->start();
+    forms::Form &den = program_->form("Den");
+    QVERIFY(QTest::qWaitForWindowExposed(&den));
+    if (minimised)
+        den.showMinimized();
+    QCOMPARE(den.isMinimized(), minimised);
+    if (input.contains("click")) {
+        log_.heard.clear();
+        den.commandButton("cmdBell").click();
+        QStringList seen = log_.heard;
+        seen.removeAll("Den tick");
+        QCOMPARE(seen, minimised ? QStringList() : QStringList{"cmdBell"});
+        return;
+    }
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(&den.surface());
+    QVERIFY(surface && surface->childCount() == 1);
+    QAccessibleInterface *rug = surface->child(0);
+    QCOMPARE(rug->text(QAccessible::Name), QStringLiteral("Rug"));
+    QVERIFY(rug->actionInterface());
+    const QStringList offered = rug->actionInterface()->actionNames();
+    QCOMPARE(offered, minimised ? QStringList() : QStringList{QAccessibleActionInterface::pressAction()});
 }
 
 void TestProgram::closingThroughFrameUnloads()

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 using namespace fixture;
@@ -22,6 +23,16 @@ const QColor kYellow(255, 255, 0);
 const QColor kBrown(128, 96, 64);
 const QColor kQuarters[4] = {QColor(255, 128, 0), QColor(128, 0, 128), QColor(0, 128, 128),
                              QColor(160, 160, 160)};
+
+// A pointer event as the windowing system delivers it, so that the widget under the pointer hears
+// of its coming and going.
+void pointer(QWindow *window, QEvent::Type type, QPoint global, Qt::MouseButtons held, Qt::MouseButton button)
+{
+    static int stamp = 0;
+    stamp += 1000;
+    qt_handleMouseEvent(window, window->mapFromGlobal(QPointF(global)), QPointF(global), held, button, type,
+                        Qt::NoModifier, stamp);
+}
 
 QColor colourAt(const QImage &grab, QPoint at)
 {
@@ -56,6 +67,7 @@ private slots:
     void pointers_data();
     void pointers();
     void pointerFollowsVisibility();
+    void pointerAfterPopupOverChangedImage();
 
     void mouseDownArguments_data();
     void mouseDownArguments();
@@ -531,6 +543,61 @@ void TestSurface::dragModeDragsOutline()
     QCOMPARE(colourAt(after, {105, 75}), kBrown);
     for (int x = 55; x < 75; ++x) // where the outline was released
         QCOMPARE(colourAt(after, {x, 125}), kBack);
+}
+
+// The image under a pointer at rest changes while a popup holds the pointer; once the popup has
+// closed, the surface shows the pointer of the image now there, not of the one it had before.
+void TestSurface::pointerAfterPopupOverChangedImage()
+{
+    program_.reset(); // this case needs a window of its own
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Hearth",
+        .clientArea = rect(300, 100, 120, 100),
+        .elements = {
+            {.kind = Kind::Image, .name = "imgEmber2", .place = rect(22, 20, 36, 40), .visible = false, .picture = green_, .mousePointer = forms::CrossPointer},
+            {.kind = Kind::Image, .name = "imgEmber1", .place = rect(20, 20, 40, 40), .picture = blue_},
+            {.kind = Kind::Timer, .name = "tmrTurn", .interval = 100000},
+            {.kind = Kind::Menu, .name = "mnuEmber", .visible = false, .items = {{"itmPoke", "Poke", true}}},
+        },
+    };
+    // clang-format on
+    auto turn = [](forms::Form &me) {
+        me.image("imgEmber1").setVisible(false);
+        me.image("imgEmber2").setVisible(true);
+    };
+    auto open = [](forms::Form &me, std::int16_t, std::int16_t, float, float) { me.popupMenu("mnuEmber"); };
+    forms::Program program(application(
+        {{def, {forms::onTimer("tmrTurn", turn), forms::onMouseDown("imgEmber1", open)}}}, "Hearth"));
+    program.start();
+    forms::Form &hearth = program.form("Hearth");
+    QVERIFY(QTest::qWaitForWindowExposed(&hearth));
+    forms::Surface &surface = hearth.surface();
+    QWindow *window = hearth.windowHandle();
+    // Over both images, at rest: the pointer of the first, the window's arrow.
+    const QPoint over = surface.mapToGlobal(QPoint(40, 40));
+    QCursor::setPos(over);
+    QCoreApplication::processEvents();
+    pointer(window, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(surface.cursor().shape(), Qt::ArrowCursor);
+
+    // The press opens the popup; while it is open the images change; Escape dismisses it.
+    bool turned = false;
+    WhenOpen popup(WhenOpen::Popup, [&](QWidget *widget) {
+        hearth.timer("tmrTurn").elapse();
+        turned = true;
+        QTest::keyClick(widget, Qt::Key_Escape);
+    });
+    pointer(window, QEvent::MouseButtonPress, over, Qt::LeftButton, Qt::LeftButton);
+    pointer(window, QEvent::MouseButtonRelease, over, Qt::NoButton, Qt::LeftButton);
+    QVERIFY(!popup.stuck());
+    QVERIFY(turned);
+    QVERIFY(hearth.image("imgEmber2").isVisible());
+
+    // The pointer rests where it was, unmoved: over the second image, whose pointer is the crosshair.
+    QCoreApplication::processEvents();
+    QCOMPARE(surface.cursor().shape(), Qt::CrossCursor);
 }
 
 QTEST_MAIN(TestSurface)

@@ -26,7 +26,7 @@ struct SeenBox
     int buttons = 0;
     bool icon = false;
     model::Flags flags{};
-    QString state{}; // the puzzle state those flags form
+    model::State state = model::State::Invalid; // the puzzle state those flags form
 };
 
 class Player

@@ -21,7 +21,7 @@ Boxes expectedBoxes(const model::VerbRun &run)
 {
     Boxes boxes;
     for (qsizetype i = 0; i < run.boxes.size(); ++i)
-        boxes << QStringList{run.boxes[i].title, run.boxes[i].text, run.during[i]};
+        boxes << QStringList{run.boxes[i].title, run.boxes[i].text, model::name(run.during[i])};
     return boxes;
 }
 
@@ -48,15 +48,15 @@ class SceneTest : public QObject
     std::unique_ptr<Player> player;
 
     forms::Form &scene() { return program->form("Form2"); }
-    QString state() { return Flags::of(scene()).state(); }
+    model::State state() { return Flags::of(scene()).state(); }
 
     // Plays from the start, through the real menus, to the given puzzle state.
-    void reach(const QString &target)
+    void reach(model::State target)
     {
-        if (target == model::kBurning)
+        if (target == model::State::Burning)
             return;
         player->pressOn("water", model::kPickUp);
-        if (target == model::kCarrying)
+        if (target == model::State::Carrying)
             return;
         player->pressOn("fire1", model::kUseWater);
     }
@@ -65,7 +65,7 @@ class SceneTest : public QObject
     {
         Boxes seen;
         for (const SeenBox &box : player->takeBoxes()) {
-            seen << QStringList{box.title, box.text, box.state};
+            seen << QStringList{box.title, box.text, model::name(box.state)};
             // Every box has one OK button and no icon; anything else spoils the comparison.
             if (box.buttons != 1 || box.icon)
                 seen << QStringList{"a box with other buttons or an icon"};
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(form.windowState(), Qt::WindowNoState);
         QVERIFY(form.findChildren<QMenuBar *>().isEmpty());
         QCOMPARE(QApplication::focusWidget(), &form.commandButton(model::kSceneButtons.front().name));
-        QCOMPARE(state(), model::kBurning);
+        QCOMPARE(state(), model::State::Burning);
         QCOMPARE(form.surface().grab().toImage().pixelColor(640, 30), QColor(Qt::white));
     }
 
@@ -118,7 +118,7 @@ private slots:
     // over the grass, and nothing around it changes. Looked at from inside the box that finds it.
     void creatureInItsBorder()
     {
-        reach(model::kDoused);
+        reach(model::State::Doused);
         const QImage before = scene().surface().grab().toImage();
         QImage during;
         player->whileBoxOpen([&](QMessageBox &box) {
@@ -174,7 +174,7 @@ private slots:
     void bucketSqueezedIntoTheSlot()
     {
         const QImage before = scene().surface().grab().toImage();
-        reach(model::kCarrying);
+        reach(model::State::Carrying);
         const QImage shown = scene().surface().grab().toImage();
         const QRect slot = model::picture("s1item1").rect;
         const QImage picture(model::kSlotPicture);
@@ -259,45 +259,47 @@ private slots:
     // What a press reaches and the pointer shown there, where images overlap.
     void hitTest_data()
     {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<model::State>("state");
         QTest::addColumn<bool>("secondFrame");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("hit");
         QTest::addColumn<int>("pointer");
         const QPoint inOut(350, 420), fireCorner(311, 339), fire2Edge(313, 400);
         QTest::newRow("out hidden: first frame beneath")
-            << "s1burning" << false << inOut << "fire1" << int(Qt::ArrowCursor);
+            << model::State::Burning << false << inOut << "fire1" << int(Qt::ArrowCursor);
         QTest::newRow("out hidden: second frame beneath")
-            << "s1burning" << true << inOut << "fire2" << int(Qt::CrossCursor);
+            << model::State::Burning << true << inOut << "fire2" << int(Qt::CrossCursor);
         QTest::newRow("first frame's left column")
-            << "s1burning" << false << fireCorner << "fire1" << int(Qt::ArrowCursor);
+            << model::State::Burning << false << fireCorner << "fire1" << int(Qt::ArrowCursor);
         QTest::newRow("left of the second frame: background")
-            << "s1burning" << true << QPoint(312, 400) << "Image1" << int(Qt::ArrowCursor);
+            << model::State::Burning << true << QPoint(312, 400) << "Image1" << int(Qt::ArrowCursor);
         QTest::newRow("second frame's left edge")
-            << "s1burning" << true << fire2Edge << "fire2" << int(Qt::CrossCursor);
+            << model::State::Burning << true << fire2Edge << "fire2" << int(Qt::CrossCursor);
         QTest::newRow("doused: out over nothing")
-            << "s1doused" << false << inOut << "out" << int(Qt::CrossCursor);
+            << model::State::Doused << false << inOut << "out" << int(Qt::CrossCursor);
         QTest::newRow("doused: old fire rectangle")
-            << "s1doused" << false << fireCorner << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("bucket") << "s1burning" << false << QPoint(205, 255) << "water"
+            << model::State::Doused << false << fireCorner << "Image1" << int(Qt::ArrowCursor);
+        QTest::newRow("bucket") << model::State::Burning << false << QPoint(205, 255) << "water"
                                 << int(Qt::CrossCursor);
         QTest::newRow("bucket taken")
-            << "s1carrying" << false << QPoint(205, 255) << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("sun corner") << "s1burning" << false << QPoint(249, 97) << "Image2"
+            << model::State::Carrying << false << QPoint(205, 255) << "Image1" << int(Qt::ArrowCursor);
+        QTest::newRow("sun corner") << model::State::Burning << false << QPoint(249, 97) << "Image2"
                                     << int(Qt::CrossCursor);
         QTest::newRow("slot, carried")
-            << "s1carrying" << false << QPoint(10, 10) << "s1item1" << int(Qt::CrossCursor);
-        QTest::newRow("slot, empty") << "s1burning" << false << QPoint(10, 10) << "" << int(Qt::ArrowCursor);
-        QTest::newRow("frame line") << "s1burning" << false << QPoint(5, 5) << "" << int(Qt::ArrowCursor);
-        QTest::newRow("background") << "s1burning" << false << QPoint(100, 300) << "Image1"
+            << model::State::Carrying << false << QPoint(10, 10) << "s1item1" << int(Qt::CrossCursor);
+        QTest::newRow("slot, empty") << model::State::Burning << false << QPoint(10, 10) << ""
+                                     << int(Qt::ArrowCursor);
+        QTest::newRow("frame line") << model::State::Burning << false << QPoint(5, 5) << ""
+                                    << int(Qt::ArrowCursor);
+        QTest::newRow("background") << model::State::Burning << false << QPoint(100, 300) << "Image1"
                                     << int(Qt::ArrowCursor);
         QTest::newRow("white below the background")
-            << "s1burning" << false << QPoint(100, 452) << "" << int(Qt::ArrowCursor);
+            << model::State::Burning << false << QPoint(100, 452) << "" << int(Qt::ArrowCursor);
     }
 
     void hitTest()
     {
-        QFETCH(QString, state);
+        QFETCH(model::State, state);
         QFETCH(bool, secondFrame);
         QFETCH(QPoint, at);
         QFETCH(QString, hit);
@@ -315,20 +317,21 @@ private slots:
     // Every hotspot's middle, and a corner of the fire where only the fire lies, in every state.
     void menusByState_data()
     {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<model::State>("state");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QStringList>("listed");
         QList<std::pair<QString, QPoint>> spots;
         for (const char *hotspot : {"Image2", "fire1", "water", "out"})
             spots.append({QString::fromLatin1(hotspot), model::picture(hotspot).rect.center()});
         spots.append({"fire1 corner", model::picture("fire1").rect.topLeft()});
-        for (const QString &state : model::kStates)
+        for (const model::State state : model::kStates)
             for (const auto &[name, at] : spots) {
                 const model::Picture *reached = model::pictureAt(at, model::flagsIn(state));
                 const QStringList listed =
                     reached && reached->menu ? model::listing(reached->menu, state) : QStringList();
-                QTest::newRow(qPrintable(
-                    QStringLiteral("%1: %2 (%3)").arg(state, name, reached ? reached->name : "nothing")))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1: %2 (%3)")
+                                   .arg(model::name(state), name, reached ? reached->name : "nothing")))
                     << state << at << listed;
             }
     }
@@ -337,7 +340,7 @@ private slots:
     // dismissing the popup changes nothing.
     void menusByState()
     {
-        QFETCH(QString, state);
+        QFETCH(model::State, state);
         QFETCH(QPoint, at);
         QFETCH(QStringList, listed);
         reach(state);
@@ -393,46 +396,46 @@ private slots:
     {
         QFETCH(int, modifiers);
         QCOMPARE(player->pressOn("water", {}, Qt::LeftButton, Qt::KeyboardModifiers(modifiers)),
-                 model::listing("s1water", model::kBurning));
+                 model::listing("s1water", model::State::Burning));
     }
 
     // Every verb on offer in every state, with the boxes it shows and the state while each is open.
     void verbs_data()
     {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<model::State>("state");
         QTest::addColumn<QString>("hotspot");
         QTest::addColumn<QString>("verb");
         QTest::addColumn<Boxes>("expected");
-        QTest::addColumn<QString>("after");
-        for (const QString &state : model::kStates)
+        QTest::addColumn<model::State>("after");
+        for (const model::State state : model::kStates)
             for (const model::Menu &menu : model::kMenus)
                 for (const model::Item &item : menu.items) {
                     const model::VerbRun run = model::verbRun(item.name, state);
-                    if (run.after.isEmpty())
+                    if (!run.after)
                         continue;
                     QString hotspot;
                     for (const model::Picture &p : model::kScenePictures)
                         if (p.menu && menu.name == QLatin1String(p.menu) &&
                             model::flagsIn(state).shows(p.name))
                             hotspot = p.name;
-                    QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(state, item.name)))
-                        << state << hotspot << item.caption << expectedBoxes(run) << run.after;
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(model::name(state), item.name)))
+                        << state << hotspot << item.caption << expectedBoxes(run) << *run.after;
                 }
     }
 
     void verbs()
     {
-        QFETCH(QString, state);
+        QFETCH(model::State, state);
         QFETCH(QString, hotspot);
         QFETCH(QString, verb);
         QFETCH(Boxes, expected);
-        QFETCH(QString, after);
+        QFETCH(model::State, after);
         reach(state);
         player->takeBoxes();
         QVERIFY(!player->pressOn(hotspot, verb).isEmpty());
         QCOMPARE(boxes(), expected);
-        QCOMPARE(program->hasEnded(), after == model::kEnded);
-        QCOMPARE(this->state(), after == model::kEnded ? model::kWon : after);
+        QCOMPARE(program->hasEnded(), after == model::State::Ended);
+        QCOMPARE(this->state(), after == model::State::Ended ? model::State::Won : after);
         // An answer is the same every time it is asked for.
         if (after == state && !expected.isEmpty()) {
             player->pressOn(hotspot, verb);
@@ -469,7 +472,7 @@ private slots:
     void winEndsTheProgram()
     {
         QFETCH(int, how);
-        reach("s1doused");
+        reach(model::State::Doused);
         player->takeBoxes();
         player->closeBoxesBy(Player::Close(how));
         player->pressOn("out", model::kPickUp);
@@ -508,14 +511,14 @@ private slots:
     void useWaterOnEitherFrame()
     {
         QFETCH(bool, secondFrame);
-        reach(model::kCarrying);
+        reach(model::State::Carrying);
         if (secondFrame)
             scene().timer("timefire1").elapse();
         player->pressOn(secondFrame ? "fire2" : "fire1", model::kUseWater);
-        QCOMPARE(state(), model::kDoused);
+        QCOMPARE(state(), model::State::Doused);
         scene().timer("timefire1").elapse();
         scene().timer("timefire2").elapse();
-        QCOMPARE(Flags::of(scene()), model::flagsIn(model::kDoused));
+        QCOMPARE(Flags::of(scene()), model::flagsIn(model::State::Doused));
     }
 
     // A turn repaints the fire alone, not the window.
@@ -565,14 +568,14 @@ private slots:
         QCOMPARE(otherPressed.count(), 0);
         QVERIFY(!program->hasEnded());
         QVERIFY(scene().isVisible());
-        QCOMPARE(state(), model::kBurning);
+        QCOMPARE(state(), model::State::Burning);
         QVERIFY(player->takeBoxes().empty());
     }
 
     // The bucket dragged from the slot and dropped on the fire, or anywhere, changes nothing.
     void dragFromTheSlot()
     {
-        reach("s1carrying");
+        reach(model::State::Carrying);
         forms::Surface &surface = scene().surface();
         const QPoint grip(20, 20);
         const int popups = player->popups();
@@ -586,7 +589,7 @@ private slots:
         QCOMPARE(surface.dragOutline().topLeft(), fire - grip + scene().image("s1item1").bounds().topLeft());
         QTest::mouseRelease(&surface, Qt::LeftButton, {}, fire);
         QVERIFY(surface.dragOutline().isNull());
-        QCOMPARE(state(), "s1carrying");
+        QCOMPARE(state(), model::State::Carrying);
         QCOMPARE(scene().image("s1item1").bounds(), model::picture("s1item1").rect);
         QCOMPARE(player->popups(), popups);
     }
@@ -615,15 +618,16 @@ private slots:
                                                           {"fire1", "s1fires"}, {"fire1", "s1fireuse"},
                                                           {"out", "looky"},     {"out", "pickupy"}};
         Boxes expected;
-        QString now = model::kBurning;
+        model::State now = model::State::Burning;
         for (const auto &[hotspot, item] : moves) {
             QVERIFY(!program->hasEnded());
             player->pressOn(hotspot, model::captionOf(item));
             const model::VerbRun run = model::verbRun(item, now);
+            QVERIFY(run.after);
             expected << expectedBoxes(run);
-            now = run.after;
+            now = *run.after;
         }
-        QCOMPARE(now, model::kEnded);
+        QCOMPARE(now, model::State::Ended);
         QCOMPARE(boxes(), expected);
         QVERIFY(program->hasEnded());
     }

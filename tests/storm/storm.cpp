@@ -234,8 +234,8 @@ void Storm::startRun()
     verb_.reset();
     press_.reset();
     thingsSeen_.clear();
-    settled_ = kBurning;
-    reached_ = 0;
+    settled_ = State::Burning;
+    reached_ = Reached::Nothing;
     frame_ = 1;
     // Some players aim at what they see, some press anywhere.
     aim_ = QList<int>{8, 30, 55}[pick(3)];
@@ -1404,14 +1404,15 @@ void Storm::noticePopup(QMenu *menu)
         fail(QStringLiteral("the %1 menu draws an item bold").arg(name));
     if (!scene_->findChildren<QMenuBar *>().isEmpty())
         fail(QStringLiteral("the scene window has a menu bar"));
-    const QString state = sceneState();
+    const State state = sceneState();
     const QString listed = visibleItems(*menu);
     const QString expected = listing(name, state).join(QStringLiteral(", "));
     if (expected.isEmpty())
-        fail(QStringLiteral("the %1 menu opened in %2, where nothing can open it").arg(name, state));
+        fail(QStringLiteral("the %1 menu opened in %2, where nothing can open it")
+                 .arg(name, model::name(state)));
     else if (listed != expected)
         fail(QStringLiteral("the %1 menu lists \"%2\" in %3 instead of \"%4\"")
-                 .arg(name, listed, state, expected));
+                 .arg(name, listed, model::name(state), expected));
     // Its left edge stands at the pointer (after an accessible Press, at the thing's middle), unless
     // the screen has no room for it there; a click that comes before the pointer has moved off that
     // spot is taken for the end of the opening press.
@@ -1448,14 +1449,14 @@ void Storm::noticeBox(QMessageBox *box)
         return;
     }
     const BoxText expected = verb_->run.boxes[verb_->shown];
-    const QString during = verb_->run.during[verb_->shown];
+    const State during = verb_->run.during[verb_->shown];
     ++verb_->shown;
     if (!(shown == expected))
         fail(QStringLiteral("%1 showed \"%2\" titled \"%3\" where \"%4\" titled \"%5\" was due")
                  .arg(verb_->item, shown.text, shown.title, expected.text, expected.title));
     else if (sceneState() != during)
         fail(QStringLiteral("while \"%1\" is open the scene is in %2 instead of %3")
-                 .arg(shown.text, sceneState(), during));
+                 .arg(shown.text, model::name(sceneState()), model::name(during)));
 }
 
 void Storm::triggered(QAction *action)
@@ -1469,10 +1470,10 @@ void Storm::triggered(QAction *action)
     chosenAt_ = tally_.steps;
     if (verb_)
         fail(QStringLiteral("%1 was chosen while %2 was still running").arg(item, verb_->item));
-    const QString state = sceneState();
+    const State state = sceneState();
     const VerbRun run = verbRun(item, state);
-    if (run.after.isEmpty())
-        fail(QStringLiteral("%1 was chosen in %2, where it is not on offer").arg(item, state));
+    if (!run.after)
+        fail(QStringLiteral("%1 was chosen in %2, where it is not on offer").arg(item, model::name(state)));
     ++tally_.verbs;
     tally_.verbsChosen.insert(item);
     verb_ = Verb{item, state, run};
@@ -1485,7 +1486,7 @@ void Storm::finishVerb()
         return;
     const Verb verb = *verb_;
     verb_.reset();
-    const QString now = program_->hasEnded() ? kEnded : sceneState();
+    const State now = program_->hasEnded() ? State::Ended : sceneState();
     if (verb.shown != verb.run.boxes.size())
         fail(QStringLiteral("%1 stopped after %2 of its %3 boxes")
                  .arg(verb.item)
@@ -1493,15 +1494,16 @@ void Storm::finishVerb()
                  .arg(verb.run.boxes.size()));
     else if (now != verb.run.after)
         fail(QStringLiteral("%1 chosen in %2 left the game in %3 instead of %4")
-                 .arg(verb.item, verb.before, now, verb.run.after));
-    settled_ = verb.run.after;
-    if (now == kEnded)
+                 .arg(verb.item, model::name(verb.before), model::name(now),
+                      verb.run.after ? model::name(*verb.run.after) : QStringLiteral("none")));
+    settled_ = verb.run.after.value_or(State::Invalid);
+    if (now == State::Ended)
         ++tally_.wins;
 }
 
-QString Storm::sceneState() const
+State Storm::sceneState() const
 {
-    return scene_ ? Flags::of(*scene_).state() : QString();
+    return scene_ ? Flags::of(*scene_).state() : State::Invalid;
 }
 
 void Storm::check()
@@ -1616,26 +1618,31 @@ void Storm::checkScene()
         fail(QStringLiteral("the focus is on a %1 of the scene").arg(focus->metaObject()->className()));
 
     const Flags flags = Flags::of(*scene_);
-    const QString state = flags.state();
+    const State state = flags.state();
     tally_.statesSeen.insert(state);
-    if (const int rank = state == kCarrying ? 1 : state == kDoused ? 2 : 0; rank > reached_) {
-        reached_ = rank;
-        ++(rank == 1 ? tally_.carried : tally_.doused);
+    if (const Reached reached = state == State::Carrying ? Reached::Carried
+                                : state == State::Doused ? Reached::Doused
+                                                         : Reached::Nothing;
+        reached > reached_) {
+        reached_ = reached;
+        ++(reached == Reached::Carried ? tally_.carried : tally_.doused);
     }
     if (!flags.burning() && !flags.fireOut())
         fail(QStringLiteral("the fire shows %1 frame(s) with timefire1 %2 and timefire2 %3")
                  .arg(int(flags.fire1) + int(flags.fire2))
                  .arg(flags.timer1 ? "enabled" : "disabled", flags.timer2 ? "enabled" : "disabled"));
-    if (flags.quib && state != kWon)
+    if (flags.quib && state != State::Won)
         fail(QStringLiteral("the creature is visible before the win"));
-    if (state == kInvalid)
+    if (state == State::Invalid)
         fail(QStringLiteral("the scene's flags form no puzzle state"));
-    else if (state == kBetween && !(verb_ && verb_->item == "s1waterp" && verb_->shown == 2))
+    else if (state == State::Between && !(verb_ && verb_->item == "s1waterp" && verb_->shown == 2))
         fail(QStringLiteral("the bucket is in the slot while \"Use water\" is not offered, outside its box"));
     if (!verb_ && state != settled_)
-        fail(QStringLiteral("the game moved from %1 to %2 with no verb chosen").arg(settled_, state));
+        fail(QStringLiteral("the game moved from %1 to %2 with no verb chosen")
+                 .arg(model::name(settled_), model::name(state)));
     if (verb_ && state != verb_->before && state != verb_->run.after && !verb_->run.during.contains(state))
-        fail(QStringLiteral("%1 chosen in %2 brought the game to %3").arg(verb_->item, verb_->before, state));
+        fail(QStringLiteral("%1 chosen in %2 brought the game to %3")
+                 .arg(verb_->item, model::name(verb_->before), model::name(state)));
 
     // A frame that changed without a turn we asked for: the real clock's, which comes no sooner
     // than a full interval after the frame's turn began.
@@ -1679,7 +1686,7 @@ void Storm::checkAccessible()
     for (const Picture &p : kScenePictures)
         if (flags.shows(QString::fromLatin1(p.name)) &&
             std::none_of(shown.begin(), shown.end(),
-                         [&](const Picture *s) { return accessibleName(*s) == accessibleName(p); }))
+                         [&](const Picture *s) { return s->accessibleName == p.accessibleName; }))
             shown << &p;
     std::stable_sort(shown.begin(), shown.end(), [](const Picture *l, const Picture *r) {
         return l->rect.top() != r->rect.top() ? l->rect.top() < r->rect.top()
@@ -1687,12 +1694,12 @@ void Storm::checkAccessible()
     });
     QStringList expected, listed;
     for (const Picture *p : shown)
-        expected << accessibleName(*p);
+        expected << p->accessibleName;
     for (int i = 0; i < surface->childCount(); ++i)
         listed << surface->child(i)->text(QAccessible::Name);
     if (listed != expected) {
         fail(QStringLiteral("a screen reader lists \"%1\" in %2 instead of \"%3\"")
-                 .arg(listed.join(", "), flags.state(), expected.join(", ")));
+                 .arg(listed.join(", "), model::name(flags.state()), expected.join(", ")));
         return;
     }
     const bool blocked = openModal() || scene_->isMinimized();
@@ -1722,12 +1729,12 @@ void Storm::checkAccessible()
 
 void Storm::checkEnded()
 {
-    const bool won = verb_ ? (verb_->item == "pickupy" && verb_->shown == 2) : settled_ == kEnded;
+    const bool won = verb_ ? (verb_->item == "pickupy" && verb_->shown == 2) : settled_ == State::Ended;
     if (!won && !closing_)
         fail(QStringLiteral("the program ended with neither the win nor a window closed"));
-    if (won && scene_ && Flags::of(*scene_).state() != kWon)
-        fail(
-            QStringLiteral("the game ended by the win with the scene in %1").arg(Flags::of(*scene_).state()));
+    if (won && scene_ && Flags::of(*scene_).state() != State::Won)
+        fail(QStringLiteral("the game ended by the win with the scene in %1")
+                 .arg(model::name(Flags::of(*scene_).state())));
     if (scene_ && (scene_->timer("timefire1").isEnabled() || scene_->timer("timefire2").isEnabled()))
         fail(QStringLiteral("a fire timer is still enabled after the end"));
 }

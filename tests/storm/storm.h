@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QAction;
 class QMenu;
@@ -41,7 +42,8 @@ struct Tally
     int popups = 0, editMenus = 0, boxes = 0, verbs = 0, drags = 0, turns = 0, clockTurns = 0, handOvers = 0;
     // Through the accessibility interface: Press on a thing, a popup item chosen, a box's OK.
     int accessiblePresses = 0, accessibleItems = 0, accessibleOks = 0;
-    QSet<QString> menusOpened, verbsChosen, statesSeen;
+    QSet<QString> menusOpened, verbsChosen;
+    std::set<model::State> statesSeen;
 };
 
 class Storm : public QObject
@@ -141,7 +143,7 @@ private:
     void finishVerb();
     void afterPopupStep(QMenu *menu, Act act, const QString &item, const QString &active,
                         const QString &what);
-    QString sceneState() const;
+    model::State sceneState() const;
     QString menuName(const QWidget *popup) const;
     void adoptScene();
     bool isGameForm(const QWidget *widget) const;
@@ -168,9 +170,11 @@ private:
     std::unique_ptr<forms::Program> program_;
     QPointer<forms::Form> intro_, scene_;
     int runStep_ = 0;
-    int begun_ = 0;   // runs of the hand-over in this run
-    int reached_ = 0; // 1 once the run carried the bucket, 2 once it put the fire out
-    int aim_ = 14;    // how often, in percent, the player presses the middle of a hotspot on show
+    int begun_ = 0; // runs of the hand-over in this run
+    // How far this run has come in the puzzle.
+    enum class Reached { Nothing, Carried, Doused };
+    Reached reached_ = Reached::Nothing;
+    int aim_ = 14; // how often, in percent, the player presses the middle of a hotspot on show
     bool handedOver_ = false;
     bool closing_ = false;
     bool playing_ = false;
@@ -179,12 +183,12 @@ private:
     struct Verb
     {
         QString item;
-        QString before;
+        model::State before;
         model::VerbRun run;
         int shown = 0;
     };
     std::optional<Verb> verb_;
-    QString settled_;
+    model::State settled_ = model::State::Burning;
 
     // The menu the last press on the scene should open.
     struct Press

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace model {
 
@@ -75,7 +76,8 @@ inline const QRect kTitlePicture(5, 5, 174, 59); // Image2, drawn at its natural
 inline const Segment kSeparator{"Line1", QLine(5, 75, 230, 75)};
 
 // A picture of the scene: where it lies, its picture's own size, whether it is shown at start, the
-// menu a left press on it opens, the pointer over it (the crosshair, or the window's own: the arrow).
+// menu a left press on it opens, the pointer over it (the crosshair, or the window's own: the arrow),
+// and what a screen reader calls it (the two frames of the fire are one thing).
 struct Picture
 {
     const char *name;
@@ -84,41 +86,23 @@ struct Picture
     bool visibleAtStart;
     const char *menu;
     Qt::CursorShape pointer;
+    QString accessibleName;
 };
 
 inline const QRect kSceneClientArea(46, 80, 651, 455);
 
 // Front-most first: the order in which a press looks for what it reaches.
 inline const std::array<Picture, 8> kScenePictures = {{
-    {"quib", QRect(415, 370, 40, 44), QSize(36, 40), false, nullptr, Qt::ArrowCursor},
-    {"out", QRect(315, 380, 78, 64), QSize(78, 64), false, "laout", Qt::CrossCursor},
-    {"s1item1", QRect(10, 10, 41, 32), QSize(45, 37), false, nullptr, Qt::CrossCursor},
-    {"water", QRect(205, 255, 45, 37), QSize(45, 37), true, "s1water", Qt::CrossCursor},
-    {"fire2", QRect(313, 339, 86, 106), QSize(86, 106), false, "s1fire", Qt::CrossCursor},
-    {"fire1", QRect(311, 339, 92, 106), QSize(92, 106), true, "s1fire", Qt::ArrowCursor},
-    {"Image2", QRect(209, 59, 41, 39), QSize(41, 39), true, "s1sun", Qt::CrossCursor},
-    {"Image1", QRect(5, 50, 640, 400), QSize(640, 400), true, nullptr, Qt::ArrowCursor},
+    {"quib", QRect(415, 370, 40, 44), QSize(36, 40), false, nullptr, Qt::ArrowCursor, "Quib"},
+    {"out", QRect(315, 380, 78, 64), QSize(78, 64), false, "laout", Qt::CrossCursor, "Washed-out campfire"},
+    {"s1item1", QRect(10, 10, 41, 32), QSize(45, 37), false, nullptr, Qt::CrossCursor,
+     "Bucket of water in the inventory"},
+    {"water", QRect(205, 255, 45, 37), QSize(45, 37), true, "s1water", Qt::CrossCursor, "Bucket of water"},
+    {"fire2", QRect(313, 339, 86, 106), QSize(86, 106), false, "s1fire", Qt::CrossCursor, "Campfire"},
+    {"fire1", QRect(311, 339, 92, 106), QSize(92, 106), true, "s1fire", Qt::ArrowCursor, "Campfire"},
+    {"Image2", QRect(209, 59, 41, 39), QSize(41, 39), true, "s1sun", Qt::CrossCursor, "Sun"},
+    {"Image1", QRect(5, 50, 640, 400), QSize(640, 400), true, nullptr, Qt::ArrowCursor, "Farmyard"},
 }};
-
-// What a screen reader calls each picture: the two frames of the fire are one thing; the names come
-// in reading order, top to bottom, then left to right.
-inline QString accessibleName(const Picture &p)
-{
-    static const std::array<std::pair<const char *, const char *>, 8> names = {{
-        {"quib", "Quib"},
-        {"out", "Washed-out campfire"},
-        {"s1item1", "Bucket of water in the inventory"},
-        {"water", "Bucket of water"},
-        {"fire2", "Campfire"},
-        {"fire1", "Campfire"},
-        {"Image2", "Sun"},
-        {"Image1", "Farmyard"},
-    }};
-    for (const auto &[name, accessible] : names)
-        if (qstrcmp(name, p.name) == 0)
-            return QString::fromLatin1(accessible);
-    return {};
-}
 
 // The creature stands unscaled inside a border this wide on every side.
 inline constexpr int kCreatureBorder = 2;
@@ -201,17 +185,48 @@ inline QString captionOf(const QString &item)
 
 // ---- The puzzle ----------------------------------------------------------------------------------
 
-inline const QString kBurning = QStringLiteral("s1burning");
-inline const QString kCarrying = QStringLiteral("s1carrying");
-inline const QString kDoused = QStringLiteral("s1doused");
-inline const QString kWon = QStringLiteral("s1won");
-// Between the two boxes of "Pick up" on the bucket: the bucket is in the slot, "Use water" not yet listed.
-inline const QString kBetween = QStringLiteral("between the bucket's boxes");
-inline const QString kInvalid = QStringLiteral("no puzzle state");
-inline const QString kEnded = QStringLiteral("ended");
+// Where the puzzle stands, as the scene's flags show it.
+enum class State {
+    Burning,  // the bucket by the fire, the fire burning
+    Between,  // between the two boxes of "Pick up" on the bucket: the bucket in the slot, "Use water"
+              // not yet listed
+    Carrying, // the bucket in the slot, "Use water" on the fire's menu
+    Doused,   // the fire out, the washed-out campfire there
+    Won,      // Quib shown
+    Invalid,  // flags that form no state of the puzzle
+    Ended,    // the program has ended
+};
+
+// How a state reads in a test's row or a failure.
+inline QString name(State state)
+{
+    switch (state) {
+    case State::Burning:
+        return QStringLiteral("s1burning");
+    case State::Between:
+        return QStringLiteral("between the bucket's boxes");
+    case State::Carrying:
+        return QStringLiteral("s1carrying");
+    case State::Doused:
+        return QStringLiteral("s1doused");
+    case State::Won:
+        return QStringLiteral("s1won");
+    case State::Invalid:
+        return QStringLiteral("no puzzle state");
+    case State::Ended:
+        return QStringLiteral("ended");
+    }
+    return {};
+}
+
+// How QCOMPARE names a state.
+inline char *toString(State state)
+{
+    return qstrdup(qPrintable(name(state)));
+}
 
 // The states a player can stop in, in the order the game passes them.
-inline const QStringList kStates = {kBurning, kCarrying, kDoused};
+inline constexpr std::array<State, 3> kStates = {State::Burning, State::Carrying, State::Doused};
 
 // The flags that carry the puzzle, read from the scene window.
 struct Flags
@@ -262,19 +277,19 @@ struct Flags
     bool fireOut() const { return !fire1 && !fire2 && !timer1 && !timer2; }
 
     // The puzzle state these flags form: what is shown in each.
-    QString state() const
+    State state() const
     {
         if (water && !item && !useWater && burning() && !out && !quib)
-            return kBurning;
+            return State::Burning;
         if (!water && item && !useWater && burning() && !out && !quib)
-            return kBetween;
+            return State::Between;
         if (!water && item && useWater && burning() && !out && !quib)
-            return kCarrying;
+            return State::Carrying;
         if (!water && !item && useWater && fireOut() && out && !quib)
-            return kDoused;
+            return State::Doused;
         if (!water && !item && useWater && fireOut() && out && quib)
-            return kWon;
-        return kInvalid;
+            return State::Won;
+        return State::Invalid;
     }
 
     QString describe() const
@@ -288,15 +303,15 @@ struct Flags
 };
 
 // The flags of a state, with the fire on its first frame while it burns.
-inline Flags flagsIn(const QString &state)
+inline Flags flagsIn(State state)
 {
     Flags f;
-    f.water = state == kBurning;
-    f.item = state == kCarrying || state == kBetween;
-    f.useWater = state == kCarrying || state == kDoused || state == kWon;
-    f.fire1 = f.timer1 = state == kBurning || state == kCarrying || state == kBetween;
-    f.out = state == kDoused || state == kWon;
-    f.quib = state == kWon;
+    f.water = state == State::Burning;
+    f.item = state == State::Carrying || state == State::Between;
+    f.useWater = state == State::Carrying || state == State::Doused || state == State::Won;
+    f.fire1 = f.timer1 = state == State::Burning || state == State::Carrying || state == State::Between;
+    f.out = state == State::Doused || state == State::Won;
+    f.quib = state == State::Won;
     return f;
 }
 
@@ -315,18 +330,18 @@ inline const Picture *pictureAt(const forms::Form &scene, QPoint at)
 }
 
 // The verbs a menu lists in a state; empty where no press can open it.
-inline QStringList listing(const QString &menu, const QString &state)
+inline QStringList listing(const QString &menu, State state)
 {
     const QStringList lookPick = {kLookAt, kPickUp};
-    if (menu == "s1sun" && (state == kBurning || state == kCarrying || state == kDoused))
+    if (menu == "s1sun" && (state == State::Burning || state == State::Carrying || state == State::Doused))
         return lookPick;
-    if (menu == "s1fire" && state == kBurning)
+    if (menu == "s1fire" && state == State::Burning)
         return {kLookAt, kSearch};
-    if (menu == "s1fire" && state == kCarrying)
+    if (menu == "s1fire" && state == State::Carrying)
         return {kLookAt, kSearch, kUseWater};
-    if (menu == "s1water" && state == kBurning)
+    if (menu == "s1water" && state == State::Burning)
         return lookPick;
-    if (menu == "laout" && state == kDoused)
+    if (menu == "laout" && state == State::Doused)
         return lookPick;
     return {};
 }
@@ -338,22 +353,23 @@ struct BoxText
     bool operator==(const BoxText &) const = default;
 };
 
-// What a verb does: the boxes it shows, the puzzle state while each is open, the state it leaves.
+// What a verb does: the boxes it shows, the puzzle state while each is open, the state it leaves;
+// none where the verb cannot be chosen.
 struct VerbRun
 {
     QList<BoxText> boxes;
-    QStringList during;
-    QString after;
+    QList<State> during;
+    std::optional<State> after;
 };
 
-// The run of a verb chosen in a state; an empty `after` where the verb cannot be chosen there.
-inline VerbRun verbRun(const QString &item, const QString &state)
+// The run of a verb chosen in a state.
+inline VerbRun verbRun(const QString &item, State state)
 {
     auto answer = [&](const QString &title, const QString &prompt) {
         return VerbRun{{{title, prompt}}, {state}, state};
     };
-    const bool sunThere = state == kBurning || state == kCarrying || state == kDoused;
-    const bool fireThere = state == kBurning || state == kCarrying;
+    const bool sunThere = state == State::Burning || state == State::Carrying || state == State::Doused;
+    const bool fireThere = state == State::Burning || state == State::Carrying;
     if (item == "s1sunl" && sunThere)
         return answer(kLookAtTitle, kSunLook);
     if (item == "s1sunp" && sunThere)
@@ -362,17 +378,18 @@ inline VerbRun verbRun(const QString &item, const QString &state)
         return answer(kLookAtTitle, kFireLook);
     if (item == "s1fires" && fireThere)
         return answer(kSearchTitle, kFireSearch);
-    if (item == "s1waterl" && state == kBurning)
+    if (item == "s1waterl" && state == State::Burning)
         return answer(kLookAtTitle, kWaterLook);
-    if (item == "s1waterp" && state == kBurning)
-        return {
-            {{kPickUpTitle, kWaterPickUp}, {kPickUpTitle, kWaterPickedUp}}, {kBurning, kBetween}, kCarrying};
-    if (item == "s1fireuse" && state == kCarrying)
-        return {{}, {}, kDoused};
-    if (item == "looky" && state == kDoused)
+    if (item == "s1waterp" && state == State::Burning)
+        return {{{kPickUpTitle, kWaterPickUp}, {kPickUpTitle, kWaterPickedUp}},
+                {State::Burning, State::Between},
+                State::Carrying};
+    if (item == "s1fireuse" && state == State::Carrying)
+        return {{}, {}, State::Doused};
+    if (item == "looky" && state == State::Doused)
         return answer(kLookAtTitle, kOutLook);
-    if (item == "pickupy" && state == kDoused)
-        return {{{kPickUpTitle, kOutPickUp}, {kAppTitle, kWin}}, {kWon, kWon}, kEnded};
+    if (item == "pickupy" && state == State::Doused)
+        return {{{kPickUpTitle, kOutPickUp}, {kAppTitle, kWin}}, {State::Won, State::Won}, State::Ended};
     return {};
 }
 
