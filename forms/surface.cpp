@@ -116,15 +116,22 @@ void Surface::enterEvent(QEnterEvent *event)
 
 void Surface::paintEvent(QPaintEvent *event)
 {
+    // The part to paint is seldom one rectangle (two frames of the fire, the surface around the
+    // buttons). Clipped to a region of several, Qt's raster engine fills span by span and hands
+    // large fills to worker threads of its own, waiting for them: where no thread can be started
+    // (a memory or thread limit) it would wait forever. Clipped to one rectangle at a time it copies
+    // and scales pictures, and fills, on this thread alone.
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.fillRect(dirty, backColor_);
-    for (auto it = graphics_.rbegin(); it != graphics_.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->bounds().intersects(dirty))
-            (*it)->paint(painter);
-    if (dragging_) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.drawRect(dragRect_.adjusted(0, 0, -1, -1));
+    for (const QRect &dirty : event->region()) {
+        painter.setClipRect(dirty);
+        painter.fillRect(dirty, backColor_);
+        for (auto it = graphics_.rbegin(); it != graphics_.rend(); ++it)
+            if ((*it)->isVisible() && (*it)->bounds().intersects(dirty))
+                (*it)->paint(painter);
+        if (dragging_) {
+            painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            painter.drawRect(dragRect_.adjusted(0, 0, -1, -1));
+        }
     }
 }
 
