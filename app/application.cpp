@@ -16,7 +16,7 @@ forms::AppDescription application()
         .version = QString::fromUtf8(kVersion),
         .icon = {assets::icon16(), assets::icon32()},
         .font = assets::font(),
-        // dist/linux/io.github.quibgame.Quib.desktop, whose StartupWMClass is the windows' class,
+        // dist/linux/io.github.quibgame.Quib.desktop.in, whose StartupWMClass is the windows' class,
         // the application title.
         .desktopEntry = QStringLiteral("io.github.quibgame.Quib"),
         .windows = {intro::form1(), scene::form2()},

@@ -1,7 +1,8 @@
 # Installs the game's Linux desktop integration: the desktop entry, the AppStream metainfo and the
-# hicolor icons, as the install component "desktop". The doreruda executable is installed apart.
-# The metainfo is written into the build tree, its release list from dist/releases.txt; its path
-# there is QUIB_METAINFO_FILE.
+# hicolor icons, as the install component "desktop". The executable is installed apart.
+# The entry and the metainfo are written into the build tree, naming the executable as project()
+# does, the metainfo's release list from dist/releases.txt; their paths there are QUIB_DESKTOP_FILE
+# and QUIB_METAINFO_FILE.
 #
 # Included from the top-level CMakeLists.txt, after dist/releases.cmake.
 
@@ -10,19 +11,22 @@ include_guard(GLOBAL)
 if(UNIX AND NOT APPLE)
     include(GNUInstallDirs)
 
+    set(QUIB_DESKTOP_FILE "${CMAKE_CURRENT_BINARY_DIR}/dist/io.github.quibgame.Quib.desktop")
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/io.github.quibgame.Quib.desktop.in" "${QUIB_DESKTOP_FILE}" @ONLY)
     set(QUIB_METAINFO_FILE "${CMAKE_CURRENT_BINARY_DIR}/dist/io.github.quibgame.Quib.metainfo.xml")
     configure_file("${CMAKE_CURRENT_LIST_DIR}/io.github.quibgame.Quib.metainfo.xml.in" "${QUIB_METAINFO_FILE}" @ONLY)
 
-    install(FILES "${CMAKE_CURRENT_LIST_DIR}/io.github.quibgame.Quib.desktop"
+    install(FILES "${QUIB_DESKTOP_FILE}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
         COMPONENT desktop)
     install(FILES "${QUIB_METAINFO_FILE}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
         COMPONENT desktop)
-    # The desktop entry names its icon "doreruda", after the executable.
+    # The desktop entry names its icon after the executable.
     foreach(size 16x16 32x32 48x48 64x64 128x128 256x256)
         install(FILES "${CMAKE_CURRENT_LIST_DIR}/icons/${size}/doreruda.png"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps"
+            RENAME "${PROJECT_NAME}.png"
             COMPONENT desktop)
     endforeach()
 endif()

@@ -65,7 +65,7 @@ file(WRITE "${_package_dir}/copyright"
 
 # changelog.Debian.gz, one entry per release, compressed as Debian does (gzip -9, no name or time
 # stamp in the header).
-quib_debian_changelog(_package_changelog doreruda "${QUIB_DEBIAN_VERSION}" "${QUIB_PACKAGE_MAINTAINER}")
+quib_debian_changelog(_package_changelog ${PROJECT_NAME} "${QUIB_DEBIAN_VERSION}" "${QUIB_PACKAGE_MAINTAINER}")
 file(CONFIGURE OUTPUT "${_package_dir}/changelog.Debian" CONTENT "${_package_changelog}" @ONLY)
 execute_process(
     COMMAND gzip -9nc "${_package_dir}/changelog.Debian"
@@ -76,15 +76,16 @@ if(NOT _package_gzip EQUAL 0)
 endif()
 
 # The manual page, in section 6 (games), compressed the same way.
-configure_file("${CMAKE_CURRENT_LIST_DIR}/doreruda.6.in" "${_package_dir}/doreruda.6" @ONLY)
+string(TOUPPER "${PROJECT_NAME}" QUIB_MAN_TITLE)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/doreruda.6.in" "${_package_dir}/${PROJECT_NAME}.6" @ONLY)
 execute_process(
-    COMMAND gzip -9nc "${_package_dir}/doreruda.6"
-    OUTPUT_FILE "${_package_dir}/doreruda.6.gz"
+    COMMAND gzip -9nc "${_package_dir}/${PROJECT_NAME}.6"
+    OUTPUT_FILE "${_package_dir}/${PROJECT_NAME}.6.gz"
     RESULT_VARIABLE _package_gzip)
 if(NOT _package_gzip EQUAL 0)
     message(FATAL_ERROR "gzip could not compress the manual page: ${_package_gzip}")
 endif()
-install(FILES "${_package_dir}/doreruda.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT doc)
+install(FILES "${_package_dir}/${PROJECT_NAME}.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT doc)
 
 install(FILES "${_package_dir}/copyright" "${_package_dir}/changelog.Debian.gz"
     DESTINATION "${_package_docdir}"
@@ -111,9 +112,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES OFF)
 file(CONFIGURE OUTPUT "${_package_dir}/strip.cmake" CONTENT [==[
 # Run by CPack on the staged files: strips the executable as Debian's dh_strip does.
-file(GLOB_RECURSE executables "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/games/doreruda")
+file(GLOB_RECURSE executables "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/games/@PROJECT_NAME@")
 if(NOT executables)
-    message(FATAL_ERROR "no games/doreruda to strip in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+    message(FATAL_ERROR "no games/@PROJECT_NAME@ to strip in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()
 foreach(executable IN LISTS executables)
     execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note "${executable}"

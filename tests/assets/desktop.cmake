@@ -18,12 +18,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endif()
 
     set(expected
-        "${DIST}/io.github.quibgame.Quib.desktop|${DATADIR}/applications/io.github.quibgame.Quib.desktop"
-        "${METAINFO}|${DATADIR}/metainfo/io.github.quibgame.Quib.metainfo.xml"
-        "${DIST}/icons/16x16/doreruda.png|${DATADIR}/icons/hicolor/16x16/apps/doreruda.png"
-        "${DIST}/icons/32x32/doreruda.png|${DATADIR}/icons/hicolor/32x32/apps/doreruda.png")
-    foreach(size 48x48 64x64 128x128 256x256)
-        list(APPEND expected "${DIST}/icons/${size}/doreruda.png|${DATADIR}/icons/hicolor/${size}/apps/doreruda.png")
+        "${DESKTOP}|${DATADIR}/applications/io.github.quibgame.Quib.desktop"
+        "${METAINFO}|${DATADIR}/metainfo/io.github.quibgame.Quib.metainfo.xml")
+    foreach(size 16x16 32x32 48x48 64x64 128x128 256x256)
+        list(APPEND expected "${DIST}/icons/${size}/doreruda.png|${DATADIR}/icons/hicolor/${size}/apps/${NAME}.png")
     endforeach()
     foreach(pair IN LISTS expected)
         string(REPLACE "|" ";" pair "${pair}")
@@ -45,8 +43,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
         message(FATAL_ERROR "the component installs other files too: ${everything}")
     endif()
 
-    # The files must name each other: the entry its icon, the metainfo its entry.
-    file(STRINGS "${DIST}/io.github.quibgame.Quib.desktop" icon REGEX "^Icon=")
+    # The files must name each other and the program: the entry its icon and the executable, the
+    # metainfo its entry and the executable.
+    file(STRINGS "${DESKTOP}" exec REGEX "^Exec=")
+    if(NOT exec STREQUAL "Exec=${NAME}")
+        message(FATAL_ERROR "the desktop entry starts \"${exec}\", not the executable ${NAME}")
+    endif()
+    file(STRINGS "${DESKTOP}" icon REGEX "^Icon=")
     string(REGEX REPLACE "^Icon=" "" icon "${icon}")
     foreach(size 16x16 32x32 48x48 64x64 128x128 256x256)
         if(NOT EXISTS "${PREFIX}/${DATADIR}/icons/hicolor/${size}/apps/${icon}.png")
@@ -56,6 +59,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(READ "${METAINFO}" metainfo)
     if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">io.github.quibgame.Quib.desktop</launchable>")
         message(FATAL_ERROR "the metainfo does not launch io.github.quibgame.Quib.desktop")
+    endif()
+    if(NOT metainfo MATCHES "<binary>${NAME}</binary>")
+        message(FATAL_ERROR "the metainfo does not provide the executable ${NAME}")
     endif()
     return()
 endif()
@@ -73,7 +79,7 @@ quib_find_test_tool(QUIB_APPSTREAMCLI PROGRAM appstreamcli PACKAGE appstream
 # desktop-file-validate prints nothing for a clean entry, so any output (even a hint) fails.
 if(QUIB_DESKTOP_FILE_VALIDATE)
     add_test(NAME desktop-entry
-        COMMAND "${QUIB_DESKTOP_FILE_VALIDATE}" "${_desktop_dist}/io.github.quibgame.Quib.desktop")
+        COMMAND "${QUIB_DESKTOP_FILE_VALIDATE}" "${QUIB_DESKTOP_FILE}")
     set_tests_properties(desktop-entry PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 endif()
 
@@ -90,6 +96,8 @@ add_test(NAME desktop-install
         "-DBUILD_DIR=${CMAKE_BINARY_DIR}"
         "-DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop-install"
         "-DDIST=${_desktop_dist}"
+        "-DDESKTOP=${QUIB_DESKTOP_FILE}"
         "-DMETAINFO=${QUIB_METAINFO_FILE}"
+        "-DNAME=${PROJECT_NAME}"
         "-DDATADIR=${CMAKE_INSTALL_DATADIR}"
         -P "${CMAKE_CURRENT_LIST_FILE}")

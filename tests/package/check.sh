@@ -5,9 +5,11 @@
 # executable, lintian, the catalogue entry software centres read (appstreamcli compose), the unpacked
 # game played to the win on its own X server, and that apt could install it (a simulation only).
 #
-#   check.sh SOURCE_DIR SCRATCH_DIR PLAY_SH XCLOSE
+#   check.sh SOURCE_DIR SCRATCH_DIR PLAY_SH XCLOSE NAME VERSION
+#
+# NAME and VERSION are the executable's name and version as project() gives them.
 set -euo pipefail
-source_dir=$1 scratch=$2 play=$3 xclose=$4
+source_dir=$1 scratch=$2 play=$3 xclose=$4 exe=$5 game_version=$6
 
 fail() {
     echo "FAIL: $*" >&2
@@ -51,7 +53,7 @@ wait $two || { cat "$scratch/build-two.log" >&2; fail "scripts/package.sh failed
 
 # The package is named after the executable, with the version of its version record, revision 1.
 arch=$(dpkg --print-architecture)
-name=doreruda_1.0.0.0-1_$arch.deb
+name=${exe}_$game_version-1_$arch.deb
 deb=$first/build-package/$name
 [[ -f $deb ]] || fail "no $name; cpack made: $(cd "$first/build-package" && ls -- *.deb 2>/dev/null)"
 sums=$(cd "$scratch" && sha256sum -- "${first#"$scratch"/}/build-package/$name" "${second#"$scratch"/}/build-package/$name")
@@ -76,8 +78,8 @@ expect_field() {
     got=$(field "$1")
     [[ $got == "$2" ]] || fail "field $1 is '$got', expected '$2'"
 }
-expect_field Package doreruda
-expect_field Version 1.0.0.0-1
+expect_field Package "$exe"
+expect_field Version "$game_version-1"
 expect_field Architecture "$arch"
 expect_field Section games
 expect_field Priority optional
@@ -106,17 +108,17 @@ control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$
 # --- Files
 listing=$(dpkg-deb --contents "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sed 's|^\./||' | sort)
-expected="usr/games/doreruda
+expected="usr/games/$exe
 usr/share/applications/io.github.quibgame.Quib.desktop
-usr/share/doc/doreruda/changelog.Debian.gz
-usr/share/doc/doreruda/copyright
-usr/share/icons/hicolor/128x128/apps/doreruda.png
-usr/share/icons/hicolor/16x16/apps/doreruda.png
-usr/share/icons/hicolor/256x256/apps/doreruda.png
-usr/share/icons/hicolor/32x32/apps/doreruda.png
-usr/share/icons/hicolor/48x48/apps/doreruda.png
-usr/share/icons/hicolor/64x64/apps/doreruda.png
-usr/share/man/man6/doreruda.6.gz
+usr/share/doc/$exe/changelog.Debian.gz
+usr/share/doc/$exe/copyright
+usr/share/icons/hicolor/128x128/apps/$exe.png
+usr/share/icons/hicolor/16x16/apps/$exe.png
+usr/share/icons/hicolor/256x256/apps/$exe.png
+usr/share/icons/hicolor/32x32/apps/$exe.png
+usr/share/icons/hicolor/48x48/apps/$exe.png
+usr/share/icons/hicolor/64x64/apps/$exe.png
+usr/share/man/man6/$exe.6.gz
 usr/share/metainfo/io.github.quibgame.Quib.metainfo.xml"
 [[ $files == "$expected" ]] || fail "the package's files differ from the game's:
 $(diff <(echo "$expected") <(echo "$files") || true)"
@@ -125,7 +127,7 @@ owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
 modes=$(awk '$1 !~ /^[dl]/ { print $1, $6 }' <<<"$listing")
 while read -r mode path; do
     want=-rw-r--r--
-    [[ $path == ./usr/games/doreruda ]] && want=-rwxr-xr-x
+    [[ $path == "./usr/games/$exe" ]] && want=-rwxr-xr-x
     [[ $mode == "$want" ]] || fail "$path has mode $mode, expected $want"
 done <<<"$modes"
 awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { bad = 1; print } END { exit bad }' <<<"$listing" >&2 ||
@@ -142,20 +144,20 @@ installed_size=$(field Installed-Size)
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 dist=$source_dir/dist/linux
-for pair in "applications/io.github.quibgame.Quib.desktop $dist/io.github.quibgame.Quib.desktop" \
-    "icons/hicolor/16x16/apps/doreruda.png $dist/icons/16x16/doreruda.png" \
-    "icons/hicolor/32x32/apps/doreruda.png $dist/icons/32x32/doreruda.png" \
-    "icons/hicolor/48x48/apps/doreruda.png $dist/icons/48x48/doreruda.png" \
-    "icons/hicolor/64x64/apps/doreruda.png $dist/icons/64x64/doreruda.png" \
-    "icons/hicolor/128x128/apps/doreruda.png $dist/icons/128x128/doreruda.png" \
-    "icons/hicolor/256x256/apps/doreruda.png $dist/icons/256x256/doreruda.png"; do
+for pair in "applications/io.github.quibgame.Quib.desktop $first/build-package/dist/io.github.quibgame.Quib.desktop" \
+    "icons/hicolor/16x16/apps/$exe.png $dist/icons/16x16/doreruda.png" \
+    "icons/hicolor/32x32/apps/$exe.png $dist/icons/32x32/doreruda.png" \
+    "icons/hicolor/48x48/apps/$exe.png $dist/icons/48x48/doreruda.png" \
+    "icons/hicolor/64x64/apps/$exe.png $dist/icons/64x64/doreruda.png" \
+    "icons/hicolor/128x128/apps/$exe.png $dist/icons/128x128/doreruda.png" \
+    "icons/hicolor/256x256/apps/$exe.png $dist/icons/256x256/doreruda.png"; do
     read -r packaged source <<<"$pair"
     cmp -s "$root/usr/share/$packaged" "$source" || fail "usr/share/$packaged differs from $source"
 done
 
 # --- Built with Debian's flags and stripped as Debian strips: lintian below names a missing stack
 # protector, fortified function, read-only relocation or immediate binding; the compilers' notes are gone.
-game=$root/usr/games/doreruda
+game=$root/usr/games/$exe
 sections=$(readelf --wide --section-headers "$game")
 if grep -Eq ' \.(comment|symtab|note) ' <<<"$sections"; then
     fail "the executable keeps its .comment, .note or symbol table: $(grep -E ' \.(comment|symtab|note) ' <<<"$sections")"
@@ -168,7 +170,7 @@ grep -Eq ' UND __[a-z]+_chk@' <<<"$symbols" || fail "the executable calls no for
 # The copyright file carries LICENSE: its copyright notice, and every line of the licence, named
 # Expat (Debian's name for the MIT licence); and the licence of the font the game carries, with its
 # copyright and trademark notices.
-copyright=$root/usr/share/doc/doreruda/copyright
+copyright=$root/usr/share/doc/$exe/copyright
 grep -qx 'License: Expat' "$copyright" || fail "copyright does not name the Expat (MIT) licence"
 while IFS= read -r line; do
     [[ -z $line || $line == "MIT License" ]] && continue
@@ -188,11 +190,11 @@ done
 # AppStream release list; the newest is this package's version.
 releases=$(sed -nE 's/^([0-9][0-9.]*) ([0-9-]+)$/\1 \2/p' "$source_dir/dist/releases.txt")
 [[ -n $releases ]] || fail "dist/releases.txt lists no release"
-changelog=$(zcat "$root/usr/share/doc/doreruda/changelog.Debian.gz")
-entries=$(sed -nE 's/^doreruda \(([^)]*)-[0-9]+\) unstable; urgency=medium$/\1/p' <<<"$changelog")
+changelog=$(zcat "$root/usr/share/doc/$exe/changelog.Debian.gz")
+entries=$(sed -nE "s/^$exe \\(([^)]*)-[0-9]+\\) unstable; urgency=medium\$/\\1/p" <<<"$changelog")
 [[ $entries == "$(awk '{ print $1 }' <<<"$releases")" ]] ||
     fail "changelog.Debian's entries are not the releases, the newest first: $entries"
-head -n1 <<<"$changelog" | grep -q '^doreruda (1\.0\.0\.0-1) ' || fail "changelog.Debian does not open with doreruda (1.0.0.0-1)"
+[[ $(head -n1 <<<"$changelog") == "$exe ($game_version-1) "* ]] || fail "changelog.Debian does not open with $exe ($game_version-1)"
 signed=$(grep -E '^ -- ' <<<"$changelog" | sed -E 's/.*  (.*)$/\1/')
 while read -r version day; do
     read -r date
@@ -238,6 +240,6 @@ bash "$play" "$game" "$xclose" win 1 || fail "the unpacked game did not play to 
 # --- apt resolves its dependencies; --simulate installs nothing, and takes no lock from others.
 apt-get install --simulate --reinstall -o Debug::NoLocking=true "$deb" >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "apt-get could not resolve the package's dependencies"; }
-grep -Eq '^(Inst|Reinst) doreruda \(1\.0\.0\.0-1' "$scratch/apt.log" ||
-    { cat "$scratch/apt.log" >&2; fail "apt-get would not install doreruda 1.0.0.0-1"; }
+grep -Eq "^(Inst|Reinst) $exe \\($game_version-1" "$scratch/apt.log" ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get would not install $exe $game_version-1"; }
 echo "PASS: $name: the same from both builds, fields, files, flags, lintian, the catalogue entry, the unpacked game, and apt's simulation"
