@@ -170,6 +170,14 @@ Storm::~Storm()
     qApp->removeEventFilter(this);
 }
 
+void Storm::take(const std::vector<Step> &steps)
+{
+    std::vector<int> weights;
+    for (const Step &step : steps)
+        weights.push_back(step.weight);
+    steps[size_t(weighted(weights))].take();
+}
+
 int Storm::weighted(const std::vector<int> &weights)
 {
     int total = 0;
@@ -236,7 +244,7 @@ void Storm::startRun()
     thingsSeen_.clear();
     settled_ = State::Burning;
     reached_ = Reached::Nothing;
-    frame_ = 1;
+    frame_ = Fire::First;
     // Some players aim at what they see, some press anywhere.
     aim_ = QList<int>{8, 30, 55}[pick(3)];
     chosen_.clear();
@@ -653,7 +661,7 @@ void Storm::dragStep()
             const qint64 started = clock_.elapsed();
             timer.elapse();
             if (enabled) {
-                frame_ = Flags::of(*scene_).fire1 ? 1 : 2;
+                frame_ = Flags::of(*scene_).fire1 ? Fire::First : Fire::Second;
                 turnStartedBy_ = started;
                 ++tally_.turns;
             }
@@ -706,7 +714,7 @@ void Storm::timerStep()
     if (!ownFrame || !after.burning() || after.fire1 == before.fire1)
         fail(QStringLiteral("%1's turn did not hand the fire to the other frame: %2")
                  .arg(name, after.describe()));
-    frame_ = after.fire1 ? 1 : 2;
+    frame_ = after.fire1 ? Fire::First : Fire::Second;
     turnStartedBy_ = started;
 }
 
@@ -841,11 +849,10 @@ void Storm::popupStep(QMenu *menu)
     QString active = menu->activeAction() ? menu->activeAction()->objectName() : QString();
     // A popup left open too long is dismissed, as a player would in the end.
     const bool force = nestedSteps_ > 40;
-    // A button still held from the press that opened the popup is let go first: where the pointer
-    // is, or after moving it onto an item or elsewhere.
-    int kind = held_ ? 0 : force ? 3 : weighted({0, 15 + aim_, 10, 15, 30, 5, 8, 3, 12});
-    switch (kind) {
-    case 0: {
+
+    // A button still held from the press that opened the popup is let go: where the pointer is, or
+    // after moving it onto an item or elsewhere.
+    auto letGo = [&] {
         QAction *under = menu->actionAt(menu->mapFromGlobal(pointer_));
         const Target here{pointer_, QStringLiteral("where the pointer is"),
                           under && under->isVisible() && !under->isSeparator() ? under->objectName()
@@ -862,13 +869,11 @@ void Storm::popupStep(QMenu *menu)
         mouse(QEvent::MouseButtonRelease, t.global, b, Qt::NoModifier);
         afterPopupStep(menu, b == Qt::LeftButton && !t.item.isEmpty() ? Act::ReleaseOnItem : Act::Other,
                        t.item, active, what);
-        break;
-    }
-    case 1:
-    case 2: {
+    };
+    // A click with the left button, or with another, on an item or elsewhere.
+    auto click = [&](bool left) {
         const Target t = items.isEmpty() ? targets[pick(targets.size())] : items[pick(items.size())];
-        const Qt::MouseButton b =
-            kind == 1 ? Qt::LeftButton : (chance(60) ? Qt::RightButton : Qt::MiddleButton);
+        const Qt::MouseButton b = left ? Qt::LeftButton : (chance(60) ? Qt::RightButton : Qt::MiddleButton);
         const Qt::KeyboardModifiers m = chance(70) ? Qt::NoModifier : modifiers();
         const QString what = QStringLiteral("%1%2 click on %3 %4")
                                  .arg(modifierNames(m), buttonName(b), t.label, describe(t.global));
@@ -877,32 +882,30 @@ void Storm::popupStep(QMenu *menu)
         mouse(QEvent::MouseButtonRelease, t.global, b, m);
         afterPopupStep(menu, b == Qt::LeftButton && !t.item.isEmpty() ? Act::ClickItem : Act::Other, t.item,
                        active, what);
-        break;
-    }
-    case 3:
-    case 4: {
-        if (kind == 3 || chance(35)) {
-            const bool escape = force || chance(60);
-            if (escape) {
-                const QString what = QStringLiteral("press Escape on the popup");
-                beginStep(what);
-                key(Qt::Key_Escape);
-                afterPopupStep(menu, Act::Dismiss, {}, active, what);
-            } else {
-                const Target t =
-                    outside.isEmpty() ? screenPoint(menu->frameGeometry()) : outside[pick(outside.size())];
-                const Qt::MouseButton b = button();
-                const QString outsideWhat = QStringLiteral("%1 click outside the popup on %2 %3")
-                                                .arg(buttonName(b), t.label, describe(t.global));
-                beginStep(outsideWhat);
-                mouse(QEvent::MouseButtonPress, t.global, b, {});
-                afterPopupStep(menu, Act::PressOutside, {}, active, outsideWhat);
-                if (held_ & b)
-                    mouse(QEvent::MouseButtonRelease, t.global, b, {});
-            }
-            break;
+    };
+    // Escape, or a press outside the popup.
+    auto dismiss = [&] {
+        const bool escape = force || chance(60);
+        if (escape) {
+            const QString what = QStringLiteral("press Escape on the popup");
+            beginStep(what);
+            key(Qt::Key_Escape);
+            afterPopupStep(menu, Act::Dismiss, {}, active, what);
+            return;
         }
-        // Keys: moving through the items, choosing the highlighted one, typing.
+        const Target t =
+            outside.isEmpty() ? screenPoint(menu->frameGeometry()) : outside[pick(outside.size())];
+        const Qt::MouseButton b = button();
+        const QString outsideWhat = QStringLiteral("%1 click outside the popup on %2 %3")
+                                        .arg(buttonName(b), t.label, describe(t.global));
+        beginStep(outsideWhat);
+        mouse(QEvent::MouseButtonPress, t.global, b, {});
+        afterPopupStep(menu, Act::PressOutside, {}, active, outsideWhat);
+        if (held_ & b)
+            mouse(QEvent::MouseButtonRelease, t.global, b, {});
+    };
+    // Keys: moving through the items, choosing the highlighted one, typing.
+    auto press = [&] {
         static const QList<KeyChoice> keys = {
             {Qt::Key_Down, Qt::NoModifier, "Down"},    {Qt::Key_Up, Qt::NoModifier, "Up"},
             {Qt::Key_Return, Qt::NoModifier, "Enter"}, {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
@@ -921,30 +924,36 @@ void Storm::popupStep(QMenu *menu)
         key(k.key, k.modifiers);
         const bool accept = k.key == Qt::Key_Return || k.key == Qt::Key_Enter || k.key == Qt::Key_Space;
         afterPopupStep(menu, accept ? Act::Accept : Act::Other, {}, active, what);
-        break;
+    };
+    if (held_) {
+        letGo();
+        return;
     }
-    case 5: {
-        const Target t = items.isEmpty() ? targets[pick(targets.size())] : items[pick(items.size())];
-        const QString what = QStringLiteral("move the pointer over %1 %2").arg(t.label, describe(t.global));
-        beginStep(what);
-        mouse(QEvent::MouseMove, t.global, Qt::NoButton, {});
-        afterPopupStep(menu, Act::Other, {}, active, what);
-        break;
+    if (force) {
+        dismiss();
+        return;
     }
-    case 6:
-        timerStep();
-        break;
-    case 7:
-        waitStep(true);
-        break;
-    default:
+    // What a player may do while a popup is open, and how often. A new kind of input is a new row.
+    const std::vector<Step> steps = {
+        {15 + aim_, [&] { click(true); }},
+        {10, [&] { click(false); }},
+        {15, [&] { dismiss(); }},
+        {30, [&] { chance(35) ? dismiss() : press(); }},
+        {5,
+         [&] {
+             const Target t = items.isEmpty() ? targets[pick(targets.size())] : items[pick(items.size())];
+             const QString what =
+                 QStringLiteral("move the pointer over %1 %2").arg(t.label, describe(t.global));
+             beginStep(what);
+             mouse(QEvent::MouseMove, t.global, Qt::NoButton, {});
+             afterPopupStep(menu, Act::Other, {}, active, what);
+         }},
+        {8, [&] { timerStep(); }},
+        {3, [&] { waitStep(true); }},
         // The story's edit menu is Qt's own; a screen reader chooses from the scene's verb menus.
-        if (menuName(menu).isEmpty())
-            waitStep(true);
-        else
-            accessibleItemStep(menu);
-        break;
-    }
+        {12, [&] { menuName(menu).isEmpty() ? waitStep(true) : accessibleItemStep(menu); }},
+    };
+    take(steps);
 }
 
 // A verb runs only when its item is chosen: by a left click on it, by letting go of the left button
@@ -993,14 +1002,9 @@ void Storm::boxStep(QMessageBox *box)
     ++nestedSteps_;
     QAbstractButton *ok = box->buttons().isEmpty() ? nullptr : box->buttons().front();
     const bool force = nestedSteps_ > 40;
-    const int kind = force ? 0 : weighted({25, 5, 5, 10, 30, 8, 8, 3, 10});
     bool shouldClose = false;
     QString what;
-    switch (kind) {
-    case 0:
-    case 1: {
-        const Qt::MouseButton b =
-            kind == 0 ? Qt::LeftButton : (chance(50) ? Qt::RightButton : Qt::MiddleButton);
+    auto clickOk = [&](Qt::MouseButton b) {
         const QPoint at =
             ok ? ok->mapToGlobal(chance(70) ? ok->rect().center() : QPoint(1, 1)) : box->geometry().center();
         what = QStringLiteral("%1 click on the box's OK button %2").arg(buttonName(b), describe(at));
@@ -1008,10 +1012,8 @@ void Storm::boxStep(QMessageBox *box)
         mouse(QEvent::MouseButtonPress, at, b, {});
         mouse(QEvent::MouseButtonRelease, at, b, {});
         shouldClose = b == Qt::LeftButton && ok;
-        break;
-    }
-    case 2:
-    case 3: {
+    };
+    auto clickElsewhere = [&] {
         const QList<Target> targets = boxTargets(box);
         const Target t = targets[pick(targets.size())];
         const Qt::MouseButton b = button();
@@ -1019,9 +1021,8 @@ void Storm::boxStep(QMessageBox *box)
         beginStep(what);
         mouse(QEvent::MouseButtonPress, t.global, b, modifiers());
         mouse(QEvent::MouseButtonRelease, t.global, b, {});
-        break;
-    }
-    case 4: {
+    };
+    auto press = [&] {
         static const QList<KeyChoice> keys = {
             {Qt::Key_Return, Qt::NoModifier, "Enter"},  {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
             {Qt::Key_Escape, Qt::NoModifier, "Escape"}, {Qt::Key_Space, Qt::NoModifier, "Space"},
@@ -1042,23 +1043,29 @@ void Storm::boxStep(QMessageBox *box)
         key(k.key, k.modifiers);
         shouldClose = k.key == Qt::Key_Return || k.key == Qt::Key_Enter ||
                       (k.key == Qt::Key_Escape && !heldDown) || (k.key == Qt::Key_Space && focus == ok);
-        break;
-    }
-    case 5:
-        what = QStringLiteral("close the box through its frame");
-        beginStep(what);
-        box->close();
-        shouldClose = true;
-        break;
-    case 6:
-        timerStep();
-        break;
-    case 7:
-        waitStep(true);
-        break;
-    default:
-        accessibleOkStep(box);
-        break;
+    };
+    if (force) {
+        // A box left open too long is closed with its OK button, as a player would in the end.
+        clickOk(Qt::LeftButton);
+    } else {
+        // What a player may do while a box is open, and how often. A new kind of input is a new row.
+        const std::vector<Step> steps = {
+            {25, [&] { clickOk(Qt::LeftButton); }},
+            {5, [&] { clickOk(chance(50) ? Qt::RightButton : Qt::MiddleButton); }},
+            {15, [&] { clickElsewhere(); }},
+            {30, [&] { press(); }},
+            {8,
+             [&] {
+                 what = QStringLiteral("close the box through its frame");
+                 beginStep(what);
+                 box->close();
+                 shouldClose = true;
+             }},
+            {8, [&] { timerStep(); }},
+            {3, [&] { waitStep(true); }},
+            {10, [&] { accessibleOkStep(box); }},
+        };
+        take(steps);
     }
     if (shouldClose && box->isVisible())
         fail(QStringLiteral("%1 left the box open").arg(what));
@@ -1516,7 +1523,7 @@ void Storm::check()
         adoptScene();
         // The scene is new, so its fire's first turn cannot have begun before the last check.
         turnStartedBy_ = lastCheck_;
-        frame_ = 1;
+        frame_ = Fire::First;
         if (begun_ != 1)
             fail(QStringLiteral("the scene window came after %1 runs of the hand-over").arg(begun_));
     }
@@ -1646,8 +1653,8 @@ void Storm::checkScene()
 
     // A frame that changed without a turn we asked for: the real clock's, which comes no sooner
     // than a full interval after the frame's turn began.
-    const int frame = flags.fire1 ? 1 : flags.fire2 ? 2 : 0;
-    if (frame != frame_ && frame != 0 && frame_ != 0) {
+    const Fire frame = flags.fire1 ? Fire::First : flags.fire2 ? Fire::Second : Fire::Out;
+    if (frame != frame_ && frame != Fire::Out && frame_ != Fire::Out) {
         const qint64 since = clock_.elapsed() - turnStartedBy_;
         if (since < 2400)
             fail(QStringLiteral(

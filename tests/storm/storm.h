@@ -73,6 +73,13 @@ private:
         bool aimed = false; // the middle of something the player means to use
     };
     enum class Act { Other, ClickItem, ReleaseOnItem, Accept, Dismiss, PressOutside };
+    // One kind of step a player may take in a popup or a box: how often, against the others, and
+    // what it does.
+    struct Step
+    {
+        int weight;
+        std::function<void()> take;
+    };
     // One kind of step a player may take at the top, between popups and boxes.
     struct TopStep
     {
@@ -152,6 +159,7 @@ private:
     int pick(int n) { return int(rng_.bounded(quint32(n))); }
     bool chance(int percent) { return pick(100) < percent; }
     int weighted(const std::vector<int> &weights);
+    void take(const std::vector<Step> &steps);
 
     const quint32 seed_;
     const int budget_;
@@ -212,10 +220,10 @@ private:
     QString chosen_;
     int chosenAt_ = -1;
 
-    // The fire as last seen: 1 or 2, the frame shown, 0 once out; and a time no later than the
-    // start of the shown frame's turn, to tell a turn of the real clock from a frame that changed
-    // by itself.
-    int frame_ = 1;
+    // The fire as last seen: the frame shown, or out; and a time no later than the start of the
+    // shown frame's turn, to tell a turn of the real clock from a frame that changed by itself.
+    enum class Fire { Out, First, Second };
+    Fire frame_ = Fire::First;
     qint64 turnStartedBy_ = 0;
     qint64 lastCheck_ = 0;
 
