@@ -82,13 +82,7 @@ public:
     {
         return isHotspot() ? QAccessible::Button : QAccessible::Graphic;
     }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invisible = !shown();
-        state.hasPopup = isHotspot();
-        return state;
-    }
+    QAccessible::State state() const override;
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -167,8 +161,7 @@ public:
             if (thing->shown())
                 shown.push_back(thing);
         std::stable_sort(shown.begin(), shown.end(), [](const ThingInterface *l, const ThingInterface *r) {
-            const QRect a = l->shown()->bounds(), b = r->shown()->bounds();
-            return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+            return readsBefore(l->shown()->bounds(), r);
         });
         return shown;
     }
@@ -217,17 +210,128 @@ public:
             thing->announcedShown = shown;
             thing->announcedRect = rect;
         }
+        settleFocus();
     }
 
     bool flushQueued = false;
 
+    // ---- The keyboard path -----------------------------------------------------------------------
+
+    // The things that take the focus: those shown that take a press, in reading order.
+    std::vector<ThingInterface *> path() const
+    {
+        std::vector<ThingInterface *> things = shownThings();
+        std::erase_if(things, [](const ThingInterface *thing) { return !thing->isHotspot(); });
+        return things;
+    }
+
+    // The thing that holds the focus while the surface has it, if it is still on the path.
+    ThingInterface *focused() const
+    {
+        const auto things = path();
+        auto it = std::find_if(things.begin(), things.end(),
+                               [this](const ThingInterface *thing) { return thing->name() == focused_; });
+        return it == things.end() ? nullptr : *it;
+    }
+
+    // The focus goes to the thing (or to none); `tell` reports it, if the surface has the focus.
+    void focus(ThingInterface *thing, bool tell)
+    {
+        const bool changed = (thing ? thing->name() : QString()) != focused_;
+        redrawFocus();
+        focused_ = thing ? thing->name() : QString();
+        if (thing)
+            focusedPlace_ = thing->shown()->bounds();
+        redrawFocus();
+        if (changed && tell)
+            reportFocus();
+    }
+
+    // Tells screen readers which thing has the focus, as a widget's focus is told.
+    void reportFocus()
+    {
+        ThingInterface *thing = focused();
+        if (!thing || !surface()->hasFocus())
+            return;
+        QAccessibleEvent event(thing, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    // After a change: a focused thing that moved keeps the focus; one that left the path hands it to
+    // the next thing after the place where it stood, in reading order (the first when none follows).
+    // With no thing left the focus goes on to the buttons.
+    void settleFocus()
+    {
+        if (focused_.isEmpty())
+            return;
+        if (ThingInterface *thing = focused()) {
+            if (thing->shown()->bounds() != focusedPlace_)
+                focus(thing, false);
+            return;
+        }
+        const auto things = path();
+        auto next = std::find_if(things.begin(), things.end(), [this](const ThingInterface *thing) {
+            return readsBefore(focusedPlace_, thing);
+        });
+        if (next == things.end())
+            next = things.begin();
+        if (next != things.end()) {
+            focus(*next, true);
+            return;
+        }
+        focus(nullptr, false);
+        if (surface()->hasFocus())
+            surface()->passFocusOn(true);
+    }
+
+    QRect focusedPlace() const
+    {
+        const ThingInterface *thing = focused();
+        return thing ? thing->shown()->bounds() : QRect();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        // The focus is on the thing within: the plain pane around it does not claim it.
+        if (focused())
+            state.focused = false;
+        return state;
+    }
+
+    static bool readsBefore(const QRect &place, const ThingInterface *thing)
+    {
+        const QRect other = thing->shown()->bounds();
+        return place.top() != other.top() ? place.top() < other.top() : place.left() < other.left();
+    }
+
 private:
+    void redrawFocus()
+    {
+        if (!focusedPlace_.isNull())
+            surface()->update(focusedPlace_);
+    }
+
     std::vector<ThingInterface *> things_; // in the order of the definition
+    QString focused_;                      // the name of the thing on the keyboard path that has the focus
+    QRect focusedPlace_;                   // where it stood when last seen
 };
 
-SurfaceInterface *interfaceOf(Surface &surface)
+SurfaceInterface *interfaceOf(const Surface &surface)
 {
-    return dynamic_cast<SurfaceInterface *>(QAccessible::queryAccessibleInterface(&surface));
+    return dynamic_cast<SurfaceInterface *>(
+        QAccessible::queryAccessibleInterface(const_cast<Surface *>(&surface)));
+}
+
+QAccessible::State ThingInterface::state() const
+{
+    QAccessible::State state;
+    state.invisible = !shown();
+    state.hasPopup = isHotspot();
+    state.focusable = isHotspot() && keyboardPathActive();
+    const SurfaceInterface *parent = surface_ ? interfaceOf(*surface_) : nullptr;
+    state.focused = parent && parent->focused() == this && surface_->hasFocus();
+    return state;
 }
 
 void ThingInterface::doAction(const QString &action)
@@ -240,7 +344,7 @@ void ThingInterface::doAction(const QString &action)
         if (!thing || !thing->canPress())
             return;
         const QPoint at = thing->middle();
-        surface->press(at, surface->mapToGlobal(at), Qt::LeftButton, Qt::NoModifier);
+        surface->press(at, surface->mapToGlobal(at), Qt::LeftButton, Qt::NoModifier, PressFrom::Assistive);
     });
 }
 
@@ -334,6 +438,65 @@ void handlerFinished(Surface &surface, int depth)
         return;
     if (SurfaceInterface *interface = interfaceOf(surface))
         interface->announce([depth](int changedAt) { return changedAt >= depth; });
+}
+
+bool keyboardPathActive()
+{
+    return QAccessible::isActive();
+}
+
+void surfaceFocused(Surface &surface, Qt::FocusReason reason)
+{
+    SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
+    if (!interface)
+        return;
+    const auto things = interface->path();
+    if (things.empty()) {
+        interface->focus(nullptr, false);
+        surface.passFocusOn(reason != Qt::BacktabFocusReason);
+        return;
+    }
+    if (reason == Qt::TabFocusReason)
+        interface->focus(things.front(), false);
+    else if (reason == Qt::BacktabFocusReason)
+        interface->focus(things.back(), false);
+    else if (!interface->focused())
+        interface->settleFocus();
+    if (!interface->focused())
+        interface->focus(things.front(), false);
+    // Qt tells of the surface's own focus once this returns: the thing's is told after it.
+    QTimer::singleShot(0, &surface, [&surface] {
+        if (SurfaceInterface *interface = interfaceOf(surface))
+            interface->reportFocus();
+    });
+}
+
+bool stepFocus(Surface &surface, bool forward)
+{
+    SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
+    if (!interface)
+        return false;
+    const auto things = interface->path();
+    auto it = std::find(things.begin(), things.end(), interface->focused());
+    if (it == things.end())
+        return false;
+    if (forward ? it + 1 == things.end() : it == things.begin())
+        return false;
+    interface->focus(forward ? *(it + 1) : *(it - 1), true);
+    return true;
+}
+
+void pressFocused(Surface &surface)
+{
+    SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
+    if (ThingInterface *thing = interface ? interface->focused() : nullptr)
+        thing->doAction(QAccessibleActionInterface::pressAction());
+}
+
+QRect focusedPlace(const Surface &surface)
+{
+    const SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
+    return interface ? interface->focusedPlace() : QRect();
 }
 
 } // namespace forms

@@ -2,10 +2,15 @@
 
 #include "accessibility.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace forms {
@@ -32,6 +37,56 @@ public:
     }
 };
 
+// A popup opened from the keyboard path or by a screen reader opens with its first listed item
+// selected, so that a screen reader reads it at once. On X11 the popup's own window then takes the
+// focus, and the accessibility bridge tells of the window beneath as activated, after the item was
+// told focused; a screen reader would read that window instead. The item is told focused once more
+// after it.
+class FirstItemSelected : public QObject
+{
+public:
+    explicit FirstItemSelected(QMenu &popup) : popup_(popup)
+    {
+        QTimer::singleShot(0, this, [this] {
+            const auto listed = popup_.actions();
+            auto first =
+                std::find_if(listed.begin(), listed.end(), [](QAction *a) { return a->isVisible(); });
+            if (!popup_.isVisible() || popup_.activeAction() || first == listed.end())
+                return;
+            popup_.setActiveAction(*first);
+            window_ = popup_.windowHandle();
+            if (window_)
+                window_->installEventFilter(this);
+        });
+    }
+    ~FirstItemSelected() override
+    {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, this, [this] { tellFocused(); });
+        return false;
+    }
+
+private:
+    void tellFocused()
+    {
+        QAction *active = popup_.activeAction();
+        if (!active || !popup_.isVisible() || !QAccessible::isActive())
+            return;
+        QAccessibleEvent event(&popup_, QAccessible::Focus);
+        event.setChild(int(popup_.actions().indexOf(active)));
+        QAccessible::updateAccessibility(&event);
+    }
+
+    QMenu &popup_;
+    QPointer<QWindow> window_;
+};
+
 } // namespace
 
 Form::Form(FormHost &host, const WindowType &type)
@@ -40,6 +95,7 @@ Form::Form(FormHost &host, const WindowType &type)
     const FormDef &def = type.definition;
     setObjectName(def.name);
     setWindowTitle(def.caption);
+    setAccessibleDescription(def.accessibleDescription);
     setGeometry(pixelRect(def.clientArea));
     surface_->setGeometry(rect());
     build(def);
@@ -109,6 +165,9 @@ void Form::build(const FormDef &def)
                      [](const auto &l, const auto &r) { return l.first < r.first; });
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    // The surface comes last; it takes the focus only while its things are on the keyboard path.
+    if (!tabOrder.empty())
+        setTabOrder(tabOrder.back().second, surface_);
     if (!tabOrder.empty())
         tabOrder.front().second->setFocus();
 }
@@ -214,7 +273,11 @@ void Form::popupMenu(const QString &menuName)
         chosen = action;
         popup->hide();
     });
+    std::optional<FirstItemSelected> firstSelected;
+    if (surface_->pressIsAssistive())
+        firstSelected.emplace(*popup);
     popup->exec(surface_->pointerOnScreen());
+    firstSelected.reset();
     disconnect(choice);
     popup->removeEventFilter(&leftOnly);
     for (const MenuItem &item : items)

@@ -1,7 +1,11 @@
 #include <forms/surface.h>
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -64,11 +68,23 @@ Surface::Surface(QWidget *parent, Dispatcher &events, const FormDef &def)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(keyboardPathActive() ? Qt::TabFocus : Qt::NoFocus);
     setCursor(windowPointer_);
+    QAccessible::installActivationObserver(this);
 }
 
-Surface::~Surface() = default;
+Surface::~Surface()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void Surface::accessibilityActiveChanged(bool active)
+{
+    setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
+    if (!active && hasFocus())
+        passFocusOn(true);
+    update();
+}
 
 void Surface::add(std::unique_ptr<Graphic> graphic)
 {
@@ -133,6 +149,42 @@ void Surface::paintEvent(QPaintEvent *event)
             painter.drawRect(dragRect_.adjusted(0, 0, -1, -1));
         }
     }
+    // The focused thing of the keyboard path, framed two pixels wide inside its place.
+    const QRect focused = hasFocus() ? focusedPlace(*this) : QRect();
+    if (!focused.isNull()) {
+        painter.setPen(
+            QPen(palette().color(QPalette::Highlight), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(focused).adjusted(1, 1, -1, -1));
+    }
+}
+
+bool Surface::focusNextPrevChild(bool next)
+{
+    return (hasFocus() && stepFocus(*this, next)) || QWidget::focusNextPrevChild(next);
+}
+
+void Surface::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && !event->isAutoRepeat() &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        pressFocused(*this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Surface::focusInEvent(QFocusEvent *event)
+{
+    surfaceFocused(*this, event->reason());
+    update();
+}
+
+void Surface::focusOutEvent(QFocusEvent *)
+{
+    update();
 }
 
 void Surface::mousePressEvent(QMouseEvent *event)
@@ -141,7 +193,8 @@ void Surface::mousePressEvent(QMouseEvent *event)
           event->modifiers());
 }
 
-void Surface::press(QPoint pos, QPoint global, Qt::MouseButton mouseButton, Qt::KeyboardModifiers modifiers)
+void Surface::press(QPoint pos, QPoint global, Qt::MouseButton mouseButton, Qt::KeyboardModifiers modifiers,
+                    PressFrom from)
 {
     Image *image = imageAt(pos);
     if (!image || dragging_)
@@ -160,8 +213,10 @@ void Surface::press(QPoint pos, QPoint global, Qt::MouseButton mouseButton, Qt::
         return;
     const QPoint at = (pos - image->bounds().topLeft()) * kTwipsPerPixel;
     pressedAt_ = global;
+    pressFrom_ = from;
     events_.dispatch(image->mouseDown, button, shiftOf(modifiers), float(at.x()), float(at.y()));
     pressedAt_.reset();
+    pressFrom_.reset();
 }
 
 void Surface::mouseMoveEvent(QMouseEvent *event)

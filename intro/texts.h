@@ -6,6 +6,10 @@
 namespace intro {
 
 inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419");
+// What a screen reader says of the window and of its title picture.
+inline const QString kDescription = QStringLiteral("The story of the quest");
+inline const QString kTitleName =
+    QStringLiteral("Title picture: QUIB, The quest for the 419th Zubbit, with the creature Quib");
 inline const QString kBegin = QStringLiteral("&BEGIN >");
 inline const QString kStory = QStringLiteral(
     "After many long years of searching for rare Zubbit, you've finally become a Zubbit Master. But a new "

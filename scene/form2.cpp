@@ -31,6 +31,7 @@ FormDef form2Definition()
     return {
         .name = "Form2",
         .caption = kCaption,
+        .accessibleDescription = kDescription,
         .clientArea = {.left = 552, .top = 960, .width = 7812, .height = 5460},
         .backColor = Qt::white,
         .mousePointer = CustomPointer,

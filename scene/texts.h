@@ -6,6 +6,8 @@
 namespace scene {
 
 inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419");
+// What a screen reader says of the window.
+inline const QString kDescription = QStringLiteral("The farmyard, where the quest begins");
 
 // The two buttons.
 inline const QString kQuit = QStringLiteral("&Quit");

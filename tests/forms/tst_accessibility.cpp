@@ -1,7 +1,10 @@
 // Tests what a screen reader finds in a window through Qt's accessibility interfaces: the surface's
 // named pictures as children in reading order, their roles and places, the hit test, the Press action
 // of a hotspot and when it is refused, popup items chosen through their interface, message boxes read
-// as alerts, and the events that tell of a change once its handler has returned.
+// as alerts, and the events that tell of a change once its handler has returned; and, with the bridge
+// on, the keyboard path through the things: Tab and Shift+Tab in reading order, the focus told, the
+// focused thing framed, Enter and Space opening its popup with the first listed item selected, and the
+// focus following the things as they come and go.
 #include "fixture.h"
 
 #include <QAccessible>
@@ -17,7 +20,8 @@ using namespace fixture;
 
 namespace {
 
-// A yard: a crate that opens a menu, a lamp of two frames, a bird that comes and goes, a pack slot
+// A yard: a crate that opens a menu, a lamp of two frames, a bird that comes and goes (each of them
+// takes a press), a pack slot
 // that drags, a patch without a name over a corner of the crate, the ground beneath, and a button.
 forms::WindowType yard(Log &log)
 {
@@ -52,6 +56,7 @@ forms::WindowType yard(Log &log)
              forms::onMouseDown("imgLamp1", log.press("imgLamp1")),
              forms::onMouseDown("imgLamp2", log.press("imgLamp2")),
              forms::onMouseDown("imgSlot", log.press("imgSlot")),
+             forms::onMouseDown("imgBird", log.press("imgBird")),
              // Opening the crate: it goes, the bird comes, a box, then the lamp turns.
              forms::onClick("itmOpen",
                             [&log](Form &me) {
@@ -73,9 +78,18 @@ QStringList &announced()
     return log;
 }
 
+// What was told focused, in order, by name: things, widgets and popup items alike.
+QStringList &toldFocused()
+{
+    static QStringList log;
+    return log;
+}
+
 void recordUpdate(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
+    if (iface && event->type() == QAccessible::Focus)
+        toldFocused() << iface->text(QAccessible::Name);
     if (!iface || iface->object())
         return;
     const char *kind = event->type() == QAccessible::ObjectCreated     ? "created"
@@ -83,6 +97,7 @@ void recordUpdate(QAccessibleEvent *event)
                        : event->type() == QAccessible::ObjectShow      ? "shown"
                        : event->type() == QAccessible::ObjectHide      ? "hidden"
                        : event->type() == QAccessible::LocationChanged ? "moved"
+                       : event->type() == QAccessible::Focus           ? "focused"
                                                                        : "other";
     announced() << QStringLiteral("%1 %2").arg(QLatin1String(kind), iface->text(QAccessible::Name));
 }
@@ -153,10 +168,24 @@ private slots:
     void boxReadsAsAlert();
     void buttonPressRefusedWhileBoxIsOpen();
 
+    void tabStepsThroughThingsInReadingOrder();
+    void focusedThingIsFramed();
+    void keyOpensPopupWithFirstItemSelected_data();
+    void keyOpensPopupWithFirstItemSelected();
+    void mousePopupOpensWithNothingSelected();
+    void focusFollowsTheThings_data();
+    void focusFollowsTheThings();
+    void focusComesBackAfterABox();
+
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Yard")); }
     QAccessibleInterface *surface() const { return accessible(&form().surface()); }
     QAccessibleInterface *thing(const QString &name) const { return childNamed(surface(), name); }
+    // The name of what holds the keyboard: a thing of the surface, or a widget.
+    QString focusName() const;
+    // Tabs from the window's button onto the path until the named thing holds the focus.
+    void tabTo(const QString &name);
+    bool activate() const;
 
     Log log_;
     std::unique_ptr<forms::Program> program_;
@@ -173,10 +202,41 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::init()
 {
     log_.clear();
+    toldFocused().clear();
     announced().clear();
     program_ = std::make_unique<forms::Program>(application({yard(log_)}, "Yard"));
     program_->start();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
+}
+
+QString TestAccessibility::focusName() const
+{
+    QWidget *widget = QApplication::focusWidget();
+    if (!widget)
+        return QStringLiteral("(none)");
+    if (widget != &form().surface())
+        return widget->objectName();
+    QStringList focused;
+    for (int i = 0; i < surface()->childCount(); ++i)
+        if (surface()->child(i)->state().focused)
+            focused << surface()->child(i)->text(QAccessible::Name);
+    return focused.size() == 1 ? focused.front() : QStringLiteral("surface: %1").arg(focused.join(','));
+}
+
+bool TestAccessibility::activate() const
+{
+    // No window manager gives it the keyboard here.
+    form().activateWindow();
+    return QTest::qWaitForWindowActive(&form());
+}
+
+void TestAccessibility::tabTo(const QString &name)
+{
+    if (!activate())
+        QFAIL("the yard did not become active");
+    for (int i = 0; i < 6 && focusName() != name; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), name);
 }
 
 void TestAccessibility::cleanup()
@@ -216,8 +276,8 @@ void TestAccessibility::childrenAreShownNamedPictures()
         QCOMPARE(actionsOf(iface), e.actions);
         QCOMPARE(iface->parent(), surface());
         QCOMPARE(surface()->child(surface()->indexOfChild(iface)), iface);
-        // No thing takes the keyboard: Tab stays with the buttons.
-        QVERIFY(!iface->state().focusable);
+        // With the bridge on, what takes a press takes the keyboard too.
+        QCOMPARE(iface->state().focusable, !e.actions.isEmpty());
         QVERIFY(!iface->state().invisible);
     }
 
@@ -506,6 +566,200 @@ void TestAccessibility::buttonPressRefusedWhileBoxIsOpen()
     // Once nothing blocks, the same press clicks.
     press(accessible(&go));
     QTRY_COMPARE(log_.heard, QStringList{"cmdGo"});
+}
+
+void TestAccessibility::tabStepsThroughThingsInReadingOrder()
+{
+    QVERIFY(activate());
+    QCOMPARE(focusName(), QStringLiteral("cmdGo"));
+    // Only what takes a press is on the path: not the ground, not the dragged slot, not the hidden bird.
+    const QStringList forward{"Lamp", "Crate", "cmdGo", "Lamp"};
+    for (const QString &expected : forward) {
+        toldFocused().clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), expected);
+        // Told last, so that a screen reader ends on it; the pane around a thing claims no focus.
+        const QString told = expected == "cmdGo" ? QStringLiteral("Go") : expected;
+        QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == told);
+        QCOMPARE(surface()->state().focused, false);
+    }
+    const QStringList backward{"cmdGo", "Crate", "Lamp", "cmdGo"};
+    for (const QString &expected : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focusName(), expected);
+    }
+    // A thing that comes in joins the path at its place in reading order.
+    form().image("imgBird").setVisible(true);
+    const QStringList withBird{"Lamp", "Bird", "Crate", "cmdGo"};
+    for (const QString &expected : withBird) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), expected);
+    }
+    QVERIFY(log_.heard.isEmpty() && log_.presses.empty());
+}
+
+void TestAccessibility::focusedThingIsFramed()
+{
+    const QColor frame = form().surface().palette().color(QPalette::Highlight);
+    auto framed = [&](const QRect &place) {
+        const QImage shot = form().surface().grab().toImage();
+        const QPoint corners[] = {place.topLeft(),
+                                  place.topRight(),
+                                  place.bottomLeft(),
+                                  place.bottomRight(),
+                                  place.topLeft() + QPoint(1, 1),
+                                  place.bottomRight() - QPoint(1, 1)};
+        return std::all_of(std::begin(corners), std::end(corners),
+                           [&](QPoint p) { return shot.pixelColor(p) == frame; });
+    };
+    const QRect lamp(120, 20, 30, 30), crate(60, 60, 40, 40);
+    QVERIFY(!framed(lamp) && !framed(crate));
+    tabTo("Lamp");
+    QVERIFY(framed(lamp));
+    QVERIFY(!framed(crate));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(framed(crate));
+    QVERIFY(!framed(lamp));
+    // The frame follows the lamp's other picture when it turns.
+    tabTo("Lamp");
+    form().image("imgLamp1").setVisible(false);
+    form().image("imgLamp2").setVisible(true);
+    QTRY_VERIFY(framed(QRect(122, 20, 26, 30)));
+    // Back on the button, no thing is framed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(focusName(), QStringLiteral("cmdGo"));
+    QVERIFY(!framed(QRect(122, 20, 26, 30)) && !framed(crate));
+}
+
+void TestAccessibility::keyOpensPopupWithFirstItemSelected_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("firstHidden");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("Return") << Qt::Key_Return << false << "Open";
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << false << "Open";
+    QTest::newRow("Space") << Qt::Key_Space << false << "Open";
+    // "Burn", second, is hidden too: the first listed item is the third.
+    QTest::newRow("Return, the first item hidden") << Qt::Key_Return << true << "Ask";
+}
+
+void TestAccessibility::keyOpensPopupWithFirstItemSelected()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, firstHidden);
+    QFETCH(QString, selected);
+    if (firstHidden)
+        form().menuItem("itmOpen").setVisible(false);
+    QCursor::setPos(form().mapToGlobal(QPoint(210, 10))); // the pointer is elsewhere
+    tabTo("Crate");
+    QString active, toldWhileOpen;
+    QPoint popupAt;
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
+        auto *popup = qobject_cast<QMenu *>(widget);
+        QTRY_VERIFY(popup->activeAction());
+        active = popup->activeAction()->text();
+        popupAt = popup->geometry().topLeft();
+        QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == active);
+        toldWhileOpen = toldFocused().back();
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    toldFocused().clear();
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QTRY_COMPARE(watch.opened(), 1);
+    QVERIFY(!watch.stuck());
+    // The same press as a mouse player's at the thing's middle, the popup at that middle.
+    QCOMPARE(log_.presses.size(), size_t(1));
+    QCOMPARE(log_.presses.front().element, QStringLiteral("imgCrate"));
+    QCOMPARE(QPointF(log_.presses.front().x, log_.presses.front().y), QPointF(tw(19), tw(19)));
+    QCOMPARE(popupAt, form().mapToGlobal(QPoint(79, 79)));
+    QCOMPARE(active, selected);
+    QCOMPARE(toldWhileOpen, selected);
+    // Escape: nothing chosen, and the focus is back on the thing, told last.
+    QTRY_COMPARE(focusName(), QStringLiteral("Crate"));
+    QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == "Crate");
+    QVERIFY(log_.heard.isEmpty());
+}
+
+void TestAccessibility::mousePopupOpensWithNothingSelected()
+{
+    tabTo("Crate");
+    bool anySelected = true;
+    WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
+        // Past the moment a selection from the keyboard would have been made.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        anySelected = qobject_cast<QMenu *>(widget)->activeAction() != nullptr;
+        QTest::keyClick(widget, Qt::Key_Escape);
+    });
+    QTest::mouseClick(&form().surface(), Qt::LeftButton, {}, QPoint(80, 80));
+    QTRY_COMPARE(watch.opened(), 1);
+    QVERIFY(!watch.stuck());
+    QVERIFY(!anySelected);
+}
+
+void TestAccessibility::focusFollowsTheThings_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<QStringList>("show");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("the focused thing goes: the next one after it")
+        << "Lamp" << QStringList{"imgLamp1"} << QStringList() << "Crate";
+    QTest::newRow("the last one goes: the first")
+        << "Crate" << QStringList{"imgCrate"} << QStringList() << "Lamp";
+    QTest::newRow("one goes as another comes after it")
+        << "Lamp" << QStringList{"imgLamp1"} << QStringList{"imgBird"} << "Bird";
+    QTest::newRow("a frame turns: it keeps the focus")
+        << "Lamp" << QStringList{"imgLamp1"} << QStringList{"imgLamp2"} << "Lamp";
+    QTest::newRow("another goes: it keeps the focus")
+        << "Crate" << QStringList{"imgLamp1"} << QStringList() << "Crate";
+    QTest::newRow("none is left: the button")
+        << "Crate" << QStringList{"imgLamp1", "imgCrate"} << QStringList() << "cmdGo";
+}
+
+void TestAccessibility::focusFollowsTheThings()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, hide);
+    QFETCH(QStringList, show);
+    QFETCH(QString, to);
+    tabTo(from);
+    toldFocused().clear();
+    // Changed by no handler: told, and followed, from the event loop.
+    for (const QString &name : hide)
+        form().image(name).setVisible(false);
+    for (const QString &name : show)
+        form().image(name).setVisible(true);
+    QTRY_COMPARE(focusName(), to);
+    if (to != from)
+        QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == (to == "cmdGo" ? "Go" : to));
+    QCoreApplication::processEvents();
+    QCOMPARE(focusName(), to);
+    // Nothing hidden is ever focused.
+    for (int i = 0; i < surface()->childCount(); ++i)
+        QVERIFY(!surface()->child(i)->state().focused || !surface()->child(i)->state().invisible);
+}
+
+void TestAccessibility::focusComesBackAfterABox()
+{
+    tabTo("Crate");
+    bool boxTookTheKeyboard = false;
+    WhenOpen watch(WhenOpen::Modal, [&](QWidget *widget) {
+        // The box takes the keyboard from the yard before it is answered.
+        widget->activateWindow();
+        QTRY_VERIFY(widget->isActiveWindow() && !form().surface().hasFocus());
+        boxTookTheKeyboard = true;
+        toldFocused().clear();
+        widget->close();
+    });
+    program_->msgBox(QStringLiteral("Wait."));
+    QVERIFY(!watch.stuck());
+    QVERIFY(boxTookTheKeyboard);
+    // The window gets the keyboard back, as a window manager gives it once the box is gone.
+    QVERIFY(activate());
+    QTRY_COMPARE(focusName(), QStringLiteral("Crate"));
+    QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == "Crate");
 }
 
 QTEST_MAIN(TestAccessibility)

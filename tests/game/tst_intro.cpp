@@ -83,6 +83,8 @@ private slots:
     void window()
     {
         QCOMPARE(intro().windowTitle(), model::kCaption);
+        QCOMPARE(intro().accessibleDescription(), model::kIntroDescription);
+        QCOMPARE(intro().image("Image2").accessibleName(), model::kTitlePictureName);
         QCOMPARE(intro().geometry(), model::kIntroClientArea);
         QVERIFY(program->loaded("Form2") == nullptr);
         QCOMPARE(story().geometry(), model::kStoryBox);

@@ -3,6 +3,7 @@
 
 #include <app/application.h>
 
+#include <QAccessible>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -96,6 +97,7 @@ private slots:
     {
         forms::Form &form = scene();
         QCOMPARE(form.windowTitle(), model::kCaption);
+        QCOMPARE(form.accessibleDescription(), model::kSceneDescription);
         QCOMPARE(form.geometry(), model::kSceneClientArea);
         QCOMPARE(form.windowState(), Qt::WindowNoState);
         QVERIFY(form.findChildren<QMenuBar *>().isEmpty());
@@ -257,6 +259,47 @@ private slots:
     }
 
     // What a press reaches and the pointer shown there, where images overlap.
+    // Without a screen reader the things take no focus: Tab and Shift+Tab go between the two buttons
+    // alone, in every puzzle state, and Enter or Space opens nothing.
+    void withoutScreenReaderTabStaysOnTheButtons_data()
+    {
+        QTest::addColumn<model::State>("state");
+        for (const model::State state : model::kStates)
+            QTest::newRow(qPrintable(model::name(state))) << state;
+    }
+
+    void withoutScreenReaderTabStaysOnTheButtons()
+    {
+        QFETCH(model::State, state);
+        QVERIFY2(!QAccessible::isActive(), "an assistive technology is active");
+        reach(state);
+        QCOMPARE(this->state(), state);
+        QTRY_VERIFY(!QApplication::activePopupWidget() && !QApplication::activeModalWidget());
+        scene().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scene()));
+        const auto &[first, second] = model::kSceneButtons;
+        QWidget *firstButton = &scene().commandButton(first.name);
+        QWidget *secondButton = &scene().commandButton(second.name);
+        firstButton->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), firstButton);
+        QWidget *const forward[] = {secondButton, firstButton, secondButton, firstButton};
+        for (QWidget *expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), expected);
+        }
+        QWidget *const backward[] = {secondButton, firstButton, secondButton};
+        for (QWidget *expected : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QTRY_COMPARE(QApplication::focusWidget(), expected);
+        }
+        QCOMPARE(scene().surface().focusPolicy(), Qt::NoFocus);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+            QTest::keyClick(&scene().surface(), key);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(this->state(), state);
+    }
+
     void hitTest_data()
     {
         QTest::addColumn<model::State>("state");

@@ -17,6 +17,12 @@ namespace model {
 // ---- Texts, verbatim -----------------------------------------------------------------------------
 
 inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419"); // both windows
+// What a screen reader says each window is, beside the caption both share, and what the intro's title
+// picture shows.
+inline const QString kIntroDescription = QStringLiteral("The story of the quest");
+inline const QString kSceneDescription = QStringLiteral("The farmyard, where the quest begins");
+inline const QString kTitlePictureName =
+    QStringLiteral("Title picture: QUIB, The quest for the 419th Zubbit, with the creature Quib");
 inline const QString kAppTitle = QStringLiteral("Quib Game");
 
 inline const QString kBegin = QStringLiteral("&BEGIN >");

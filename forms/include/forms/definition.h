@@ -99,6 +99,8 @@ struct FormDef
 {
     QString name{};
     QString caption{};
+    // What a screen reader says the window is, besides its caption.
+    QString accessibleDescription{};
     Box clientArea{}; // on the screen
     QColor backColor = Qt::white;
     Pointer mousePointer = DefaultPointer;

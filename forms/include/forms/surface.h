@@ -6,6 +6,7 @@
 #include <forms/dispatcher.h>
 #include <forms/image.h>
 
+#include <QAccessible>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -20,7 +21,12 @@ using Graphics = std::vector<std::unique_ptr<Graphic>>;
 // hidden images are passed through.
 Image *imageAt(const Graphics &graphics, QPoint pos);
 
-class Surface : public QWidget, public GraphicListener
+// Where a press comes from: the mouse, or the keyboard path and a screen reader's Press action.
+enum class PressFrom { Pointer, Assistive };
+
+// While an assistive technology is active the surface takes the focus, and its things are on the
+// keyboard path (accessibility.h); the focused one is framed.
+class Surface : public QWidget, public GraphicListener, private QAccessible::ActivationObserver
 {
     Q_OBJECT
 public:
@@ -44,7 +50,12 @@ public:
     // Whether a press would be taken now, by the program's rule for every kind of input.
     bool inputBlocked() const { return events_.inputBlocked(*this); }
     // A press at a point of the surface (and of the screen), as the mouse makes one.
-    void press(QPoint pos, QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void press(QPoint pos, QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+               PressFrom from = PressFrom::Pointer);
+    // Whether the press being handled came from the keyboard path or a screen reader.
+    bool pressIsAssistive() const { return pressFrom_ == PressFrom::Assistive; }
+    // The focus leaves the surface for the next (or previous) widget of the window.
+    void passFocusOn(bool forward) { QWidget::focusNextPrevChild(forward); }
 
 signals:
     // A graphic changed what it shows; the surface has asked to repaint it.
@@ -56,8 +67,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void accessibilityActiveChanged(bool active) override;
     void updatePointer(QPoint pos);
     void moveDrag(QPoint pos);
 
@@ -65,7 +81,8 @@ private:
     QColor backColor_;
     Qt::CursorShape windowPointer_;
     Graphics graphics_;
-    std::optional<QPoint> pressedAt_; // on the screen, while a press is handled
+    std::optional<QPoint> pressedAt_;    // on the screen, while a press is handled
+    std::optional<PressFrom> pressFrom_; // while a press is handled
     bool dragging_ = false;
     QRect dragRect_;
     QPoint dragGrip_; // pointer position within the dragged rectangle
