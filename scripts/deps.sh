@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run ("play"), to be made into a Debian
-# package ("package"), to be tested ("test") or to be measured ("bench"). The build makes the game's
-# font from DejaVu Sans (fonts-dejavu-core) with fontTools' pyftsubset (fonttools).
+# package ("package"), to be tested ("test"), to be measured ("bench"), or to be built for Windows
+# ("windows": scripts/windows.sh, which builds Qt for Windows from Debian's source of it). The build
+# makes the game's font from DejaVu Sans (fonts-dejavu-core) with fontTools' pyftsubset (fonttools).
 # As root it installs what is missing; otherwise it names the one command to run and changes nothing.
 set -euo pipefail
 
@@ -9,7 +10,8 @@ play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core fonttools)
 package=("${play[@]}" dpkg-dev file)
 test=("${package[@]}" xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
     fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian
-    dbus-daemon at-spi2-core python3-pyatspi)
+    dbus-daemon at-spi2-core python3-pyatspi wine wine64 icoutils python3-pefile xclip unzip)
+windows=("${play[@]}" ninja-build perl g++-mingw-w64-x86-64-posix dpkg-dev xz-utils)
 bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind strace dbus-daemon dbus-bin at-spi2-core)
 
 case "${1:-play}" in
@@ -17,7 +19,8 @@ play) wanted=("${play[@]}") ;;
 package) wanted=("${package[@]}") ;;
 test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
-*) echo "usage: $0 [play|package|test|bench]" >&2; exit 2 ;;
+windows) wanted=("${windows[@]}") ;;
+*) echo "usage: $0 [play|package|test|bench|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the game and every test, and runs them all headless: first built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the "sanitize" preset, in build-sanitize/), then the ordinary test build
-# (the "test" preset, in build-test/), whose CTest summary is the last thing printed. Both presets
-# require every test tool and make every compiler warning an error.
+# Builds the game and every test, and runs them all headless: first the Windows build
+# (scripts/windows.sh, in build-windows/), then the game and its tests built with AddressSanitizer
+# and UndefinedBehaviorSanitizer (the "sanitize" preset, in build-sanitize/), then the ordinary test
+# build (the "test" preset, in build-test/), whose CTest summary is the last thing printed. Both
+# presets require every test tool and make every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -14,6 +15,11 @@ free_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo 2>/d
 if [[ -n $free_gib ]] && (( free_gib < build_jobs )); then
     build_jobs=$(( free_gib > 1 ? free_gib : 1 ))
 fi
+
+# The Windows build first: the ordinary test build checks it and plays it under Wine. On a new
+# machine this builds Qt for Windows once, which takes most of the first run (README.md, "For
+# Windows").
+QUIB_JOBS=$build_jobs scripts/windows.sh
 
 for preset in sanitize test; do
     cmake --preset "$preset" >/dev/null

@@ -226,9 +226,8 @@ def open_menu(name, caption, wanted_items):
     menu = wait_for(f"the popup of '{name}'", popup)
     expect("the popup's name", menu.name, caption)
     # The popup is told of as shown as soon as it is; the place the display gives it may come a
-    # while later on a busy machine (once more than 5 s, at a load average of 50), so the place is
-    # waited for as long as anything else.
-    deadline = time.monotonic() + 20 * SLOW
+    # moment later on a busy machine, so the place is waited for.
+    deadline = time.monotonic() + 5 * SLOW
     while True:
         x, y, _, _ = extents(menu)
         if abs(x - at[0]) <= 1 and abs(y - at[1]) <= 1:

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Builds the game for 64-bit Windows: doreruda.exe, one static GUI program with its icon and version
+# record, in build-windows/, and with CPack the zip to hand a Windows player.
+#
+#   scripts/windows.sh [--qt-only]
+#
+# Qt for Windows is built once from Debian's own source of the Qt the Linux build uses (apt-get source
+# qt6-base, through a deb-src entry added when there is none), cross-compiled with Debian's MinGW-w64,
+# static, with only what the game needs. It is kept outside the work tree, in
+# ${QUIB_WINDOWS_CACHE:-~/.cache/quib/windows}/qt-<version>-<key>, where <key> is a hash of the
+# configuration (Qt's source version, configure options, compiler, tool chain file): a second run finds
+# it and takes seconds; a change to any of them builds another. A lock lets several work trees (or CI
+# jobs) share the cache: one builds, the others wait for it.
+# --qt-only stops once Qt is there (the build-cost measurement uses it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+
+scripts/deps.sh windows
+
+# --- Debian's source of Qt ---------------------------------------------------------------------------
+# The source package of the installed qt6-base-dev, so that the Windows Qt is the very version whose
+# tools (moc, rcc, uic from qt6-base-dev-tools) the cross build runs on this machine.
+qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_version=${qt_package_version%%+*}
+
+ensure_deb_src() {
+    if apt-get source --print-uris "qt6-base=$qt_package_version" >/dev/null 2>&1; then
+        return
+    fi
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "apt has no deb-src entry for Debian's source packages. Add one (the same URIs and suites as" >&2
+        echo "the deb entries, with 'Types: deb-src'), run 'sudo apt-get update', then run this again." >&2
+        exit 1
+    fi
+    # The same URIs, suites and components as the binary entries, for source packages.
+    local list=/etc/apt/sources.list.d/quib-deb-src
+    echo "Adding deb-src entries for Debian's source packages: $list.*"
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -e $file && $file != "$list.sources" ]] || continue
+        grep -q '^Types:.*\bdeb\b' "$file" && sed 's/^Types:.*/Types: deb-src/' "$file"
+        echo
+    done >"$list.sources"
+    if [[ -f /etc/apt/sources.list ]]; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$list.list"
+    fi
+    apt-get update -qq
+    apt-get source --print-uris "qt6-base=$qt_package_version" >/dev/null
+}
+
+# --- Qt's configuration --------------------------------------------------------------------------------
+# Core, Gui and Widgets, static, Release. Left out: every module and plug-in the game does not use
+# (network, SQL, XML, D-Bus, OpenGL, Vulkan, printing, the test library, image formats besides PNG:
+# the game carries its pictures as pixels; XPM stays, as drag and drop needs it), the styles besides
+# Fusion, the one the game uses, the Direct2D platform plug-in beside the ordinary one and the
+# DirectWrite font database (with Direct2D off, Qt 6.4 leaves that one declared but not built; fonts
+# come through GDI, Qt's default), and the tablet events, whose library Debian's +dfsg source does
+# not ship. Text shaping and accessibility stay as on Linux.
+qt_options=(
+    -release -static -nomake examples -nomake tests
+    -no-opengl -no-feature-vulkan -no-dbus -no-icu -no-freetype -no-feature-tabletevent
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-testlib -no-feature-printsupport
+    -no-feature-concurrent -no-feature-imageformat_bmp -no-feature-imageformat_ppm
+    -no-feature-imageformat_xbm -no-gif -no-libjpeg -no-ico -no-feature-style-windowsvista
+    -no-feature-direct2d -no-feature-directwrite3
+    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz
+)
+toolchain=$source/cmake/mingw-w64.cmake
+cache=${QUIB_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quib/windows}
+
+build_qt() {
+    local work=$cache/work-$key
+    echo "Building Qt $qt_version for Windows into $qt (once; later runs use it)"
+    ensure_deb_src
+    rm -rf "$work" "$qt"
+    mkdir -p "$work/source" "$work/build"
+    # The tool chain file travels with the cache: Qt's installed configuration refers to it.
+    mkdir -p "$qt/share/quib"
+    cp "$toolchain" "$qt/share/quib/mingw-w64.cmake"
+    (cd "$work/source" && apt-get source -qq --download-only "qt6-base=$qt_package_version" &&
+        dpkg-source --no-check -x ./*.dsc qtbase >/dev/null)
+    (cd "$work/build" &&
+        "$work/source/qtbase/configure" -prefix "$qt" "${qt_options[@]}" -qt-host-path /usr -- \
+            -DCMAKE_TOOLCHAIN_FILE="$qt/share/quib/mingw-w64.cmake" \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1 ||
+        { tail -n 40 "$work/configure.log" >&2; exit 1; })
+    cmake --build "$work/build" --parallel "${QUIB_JOBS:-$(nproc)}" >"$work/build.log" 2>&1 ||
+        { tail -n 40 "$work/build.log" >&2; exit 1; }
+    cmake --install "$work/build" >/dev/null
+    # Qt's licence texts and Debian's account of its files' licences, for the game's zip.
+    mkdir -p "$qt/licenses/qtbase"
+    cp "$work/source/qtbase/LICENSES/"*.txt "$work/source/qtbase/debian/copyright" "$qt/licenses/qtbase/"
+    rm -rf "$work"
+    touch "$qt/.complete"
+}
+
+# The cache key: everything the Qt built depends on, this recipe included.
+compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n1)
+key=$( { echo "$qt_package_version"; printf '%s\n' "${qt_options[@]}"; echo "$compiler"; cat "$toolchain";
+         declare -f build_qt; } | sha256sum | cut -c1-12)
+qt=$cache/qt-$qt_version-$key
+mkdir -p "$cache"
+
+(
+    flock -n 9 || { echo "Waiting for another run that is building this Qt for Windows"; flock 9; }
+    if [[ ! -e $qt/.complete ]]; then
+        start=$(date +%s)
+        build_qt
+        echo "Qt for Windows built in $(($(date +%s) - start)) s"
+    fi
+) 9>"$cache/lock"
+
+[[ ${1:-} == --qt-only ]] && exit 0
+
+# --- The game ----------------------------------------------------------------------------------------
+export QUIB_WINDOWS_QT=$qt
+# A build tree made with another Qt starts afresh: its cache names that Qt's files.
+fresh=()
+if [[ -f build-windows/CMakeCache.txt ]] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" build-windows/CMakeCache.txt; then
+    fresh=(--fresh)
+fi
+cmake --preset windows "${fresh[@]}" >/dev/null
+cmake --build --preset windows --parallel "${QUIB_JOBS:-$(nproc)}"
+(cd build-windows && cpack -G ZIP >/dev/null)
+echo "Built build-windows/doreruda.exe and build-windows/doreruda-*-win64.zip"
