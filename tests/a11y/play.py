@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Plays the game to the win through the AT-SPI accessibility bus alone, as a screen reader does.
 
-Usage: play.py GAME_PID. The game must be running with Qt's accessibility bridge on. It plays the
+Usage: play.py PID_FILE. It listens to the bus first, says "listening" on its standard output, and
+then waits for the game's process id in PID_FILE: the game is started after it, as a player starts
+the screen reader before the game. A game whose accessibility bridge is starting up while a listener
+registers may never learn of that listener (Qt 6.4 reads the registered listeners before it
+subscribes to news of new ones), and then tells it nothing. It plays the
 walkthrough that every desktop test plays (tests/e2e/walkthrough.txt): everything is found by role
 and name, read through the Text interface and pressed through the Action interface; no pointer or
 key event is sent. Exits with 0 once the last box has been answered, or with 1 and what went wrong.
@@ -15,7 +19,7 @@ import pyatspi
 from gi.repository import GLib
 
 SLOW = float(os.environ.get("QUIB_A11Y_SLOW", "1"))
-GAME_PID = int(sys.argv[1])
+PID_FILE = sys.argv[1]
 
 
 def read_walkthrough():
@@ -60,6 +64,25 @@ def listen(event):
 
 for kind in ("object:state-changed:showing", "object:children-changed"):
     pyatspi.Registry.registerEventListener(listen, kind)
+print("listening", flush=True)
+
+
+def read_pid():
+    deadline = time.monotonic() + 30 * SLOW
+    while time.monotonic() < deadline:
+        try:
+            with open(PID_FILE) as pid:
+                text = pid.read().strip()
+            if text:
+                return int(text)
+        except FileNotFoundError:
+            pass
+        time.sleep(0.02)
+    print("FAIL: the game was not started", file=sys.stderr)
+    sys.exit(1)
+
+
+GAME_PID = read_pid()
 
 context = GLib.MainContext.default()
 

@@ -10,8 +10,14 @@ game=$1 python=$2
 what="the accessibility-bus play"
 source "$(dirname "$0")/../e2e/desktop-lib.sh"
 
+# The client listens first and the game starts after it, as after a screen reader (play.py says why).
+"$python" "$(dirname "$0")/play.py" "$work/game.pid" >"$work/client.log" 2>&1 &
+client=$!
+listening() { grep -q '^listening$' "$work/client.log"; }
+wait_until "the client's listening" listening
 start_game
-"$python" "$(dirname "$0")/play.py" "$game_pid" >"$work/client.log" 2>&1 || fail "the accessibility client failed"
+echo "$game_pid" >"$work/game.pid"
+wait "$client" || fail "the accessibility client failed"
 cat "$work/client.log"
 wait_exit 0
 echo "PASS: played to the win through the accessibility bus alone"
