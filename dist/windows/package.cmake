@@ -5,8 +5,9 @@
 #
 # One folder, doreruda-<version>-win64/, to unpack anywhere: doreruda.exe, which needs nothing beside
 # it, and the licence texts of what it carries: the game's own (LICENSE.txt), and in licenses/ those
-# of the font built into it (DejaVu), of Qt with the libraries it bundles, and of MinGW-w64's and
-# GCC's run time, all linked into the program. Included from the top-level CMakeLists.txt.
+# of the font built into it (DejaVu), of Qt with the libraries it bundles (and how to build the game
+# against another Qt), and of MinGW-w64's and GCC's run time, all linked into the program. Included
+# from the top-level CMakeLists.txt.
 
 include_guard(GLOBAL)
 if(NOT WIN32)
@@ -25,6 +26,9 @@ if(NOT EXISTS "${_package_qt_licenses}/copyright")
                         "as Qt is linked into doreruda.exe (scripts/windows.sh puts them there)")
 endif()
 install(DIRECTORY "${_package_qt_licenses}/" DESTINATION licenses/Qt)
+# Qt is linked into the program under the LGPL: how a player builds the game against a Qt of their own.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/relinking.txt.in" "${PROJECT_BINARY_DIR}/relinking.txt" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/relinking.txt" DESTINATION licenses/Qt RENAME RELINKING.txt)
 
 # The MinGW-w64 run time (its C run time and threads library) and GCC's (libstdc++, libgcc), as
 # Debian's packages of them state their licences.

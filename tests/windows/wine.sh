@@ -27,6 +27,8 @@ dir=$work/unpacked/$folder
 cmp -s "$dir/LICENSE.txt" "$(dirname "$0")/../../LICENSE" || fail "LICENSE.txt is not the game's licence"
 [[ -s $dir/licenses/Qt/copyright && -s $dir/licenses/Qt/LGPL-3.0-only.txt ]] ||
     fail "the zip lacks Qt's licence texts"
+grep -qs 'scripts/windows.sh' "$dir/licenses/Qt/RELINKING.txt" ||
+    fail "the zip does not say how to build the game against another Qt"
 cmp -s "$dir/licenses/DejaVu/LICENSE.txt" "$(dirname "$0")/../../assets/font/LICENSE.txt" ||
     fail "the zip lacks the licence of the game's font"
 dlls=$(find "$dir" -iname '*.dll')
