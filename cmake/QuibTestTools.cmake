@@ -67,11 +67,17 @@ function(quib_find_test_tool var)
         endif()
         return()
     endif()
-    set(line "${name} not found (Debian package ${ARG_PACKAGE})")
-    if(QUIB_REQUIRE_TEST_TOOLS)
-        message(FATAL_ERROR "Cannot leave out ${ARG_FOR}: ${line}, and QUIB_REQUIRE_TEST_TOOLS is on. "
-                            "scripts/deps.sh test installs every test tool.")
-    endif()
-    message(STATUS "Leaving out ${ARG_FOR}: ${line}")
+    quib_leave_out("${ARG_FOR}" "${name} not found (Debian package ${ARG_PACKAGE})"
+                   "scripts/deps.sh test installs every test tool.")
     set(${var} FALSE PARENT_SCOPE)
+endfunction()
+
+# Says in one status line that <what> is left out and why; with QUIB_REQUIRE_TEST_TOOLS on, stops the
+# configure instead, adding <how> (what brings the missing piece). The caller then registers nothing
+# of <what>.
+function(quib_leave_out what why)
+    if(QUIB_REQUIRE_TEST_TOOLS)
+        message(FATAL_ERROR "Cannot leave out ${what}: ${why}, and QUIB_REQUIRE_TEST_TOOLS is on. ${ARGN}")
+    endif()
+    message(STATUS "Leaving out ${what}: ${why}")
 endfunction()
