@@ -3,8 +3,12 @@
 # (weston), natively and through XWayland. Included from tests/e2e/CMakeLists.txt once Xvfb,
 # xdotool, xwininfo and xclose are there.
 
-# No display at all: one line and status 1.
+# No display at all, or a toolkit that cannot start or draw: one line and status 1.
 add_test(NAME e2e_no_display COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/nodisplay.sh $<TARGET_FILE:doreruda>)
+if(QUIB_SANITIZE)
+    # The sanitizers' shadow memory fits no address-space limit.
+    set_tests_properties(e2e_no_display PROPERTIES ENVIRONMENT "QUIB_E2E_NO_LIMITS=1")
+endif()
 
 # Command lines, one test each: "name|arguments", the arguments split as a shell would.
 set(quib_command_lines

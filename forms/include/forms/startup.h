@@ -1,5 +1,6 @@
-// The start of the toolkit and its end: what is left out of it, the messages it gives before it has
-// started, the event loop, and a teardown that cannot hang.
+// The start of the toolkit and its end: what is left out of it (an input method, a session bus of
+// its own), the messages it gives before it has started, the threads it keeps, the screens it can
+// draw on, the event loop, and a teardown that cannot hang.
 #pragma once
 
 #include <forms/program.h>
@@ -7,8 +8,10 @@
 namespace forms {
 
 // Starts the program in a new QApplication and runs its event loop; returns the exit status. The
-// program takes no command line: its arguments are ignored. With no display to show it on, prints
-// one line to standard error and ends the process with status 1.
+// program takes no command line: its arguments are ignored. When the toolkit cannot start (no
+// display to reach, no platform plug-in, a thread it cannot start), cannot draw on the screen, or
+// runs out of memory or threads later, it prints one line to standard error and ends the process
+// with status 1.
 int run(int argc, char **argv, AppDescription description);
 
 } // namespace forms

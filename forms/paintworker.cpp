@@ -1,0 +1,24 @@
+#include <forms/paintworker.h>
+
+#include <QThreadPool>
+
+namespace forms {
+
+namespace {
+
+// A thread's stack for the pool's work: a fill keeps a few buffers of 2048 pixels on it. Far less
+// than the default of 8 MiB, which a tight address-space limit may not leave.
+constexpr uint kStackBytes = 1024 * 1024;
+
+} // namespace
+
+void startPaintWorker()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->setStackSize(kStackBytes);
+    pool->start([] {});
+}
+
+} // namespace forms
