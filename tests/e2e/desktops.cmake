@@ -6,7 +6,7 @@
 # No display at all, or a toolkit that cannot start or draw: one line and status 1.
 add_test(NAME e2e_no_display COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/nodisplay.sh $<TARGET_FILE:doreruda>)
 if(QUIB_SANITIZE)
-    # The sanitizers' shadow memory fits no address-space limit.
+    # The sanitizers' shadow memory fits no address-space limit, and they open files of their own.
     set_tests_properties(e2e_no_display PROPERTIES ENVIRONMENT "QUIB_E2E_NO_LIMITS=1")
 endif()
 
@@ -50,6 +50,12 @@ if(QUIB_OPENBOX AND QUIB_XPROP AND QUIB_XMESSAGE)
                          $<TARGET_FILE:xframe> ${CMAKE_BINARY_DIR} ${scenario})
         set_tests_properties(e2e_openbox_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
     endforeach()
+    # The frames titled as GNOME and KDE title them, in 11-point bold: every box's title still whole.
+    add_test(NAME e2e_openbox_win_title11
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wm.sh $<TARGET_FILE:doreruda> $<TARGET_FILE:xclose>
+                     $<TARGET_FILE:xframe> ${CMAKE_BINARY_DIR} win)
+    set_tests_properties(e2e_openbox_win_title11 PROPERTIES TIMEOUT 90
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QUIB_E2E_TITLE_POINTS=11")
 endif()
 
 # On a Wayland compositor: weston nested in Xvfb, the game natively (Qt's Wayland plugin) and

@@ -5,7 +5,8 @@
 # cannot draw on (8 bits a pixel), the line says that instead, in the toolkit's own words.
 #
 #   nodisplay.sh DORERUDA
-# QUIB_E2E_NO_LIMITS=1 leaves out the row under an address-space limit (for the sanitizers' build).
+# QUIB_E2E_NO_LIMITS=1 leaves out the rows under an address-space or file-descriptor limit (for the
+# sanitizers' build: they need memory and descriptors of their own).
 game=$1
 what="no display"
 source "$(dirname "$0")/desktop-lib.sh"
@@ -62,9 +63,10 @@ start_xvfb 640x480x24
     expect_line "an address-space limit of 86 MiB" \
         "^$executable: cannot start: .*(Thread creation error|Could not load the Qt platform plugin)" \
         ulimit -v 88064 DISPLAY="$DISPLAY"
-expect_line "four file descriptors" \
-    "^$executable: cannot start: .*Too many open files.*no Qt platform plugin could be initialized" \
-    ulimit -n 4 DISPLAY="$DISPLAY"
+[[ ${QUIB_E2E_NO_LIMITS:-} == 1 ]] ||
+    expect_line "four file descriptors" \
+        "^$executable: cannot start: .*Too many open files.*no Qt platform plugin could be initialized" \
+        ulimit -n 4 DISPLAY="$DISPLAY"
 expect_line "a platform plug-in that is not installed" \
     "^$executable: cannot start: Could not find the Qt platform plugin \"nowhere\".*no Qt platform plugin could be initialized" \
     DISPLAY="$DISPLAY" QT_QPA_PLATFORM=nowhere
