@@ -15,9 +15,9 @@ namespace {
 // A box's title stands in its frame's title bar, drawn by the window manager (on Wayland, often by
 // the toolkit's own decorations) in a font the program cannot know. Desktops title their frames in
 // bold type of up to 11 points, about 15 pixels, and give the icon and up to three buttons room
-// beside the title.
+// beside the title: openbox, at 11 points, more than 128 pixels of it.
 constexpr int kTitleFontPixels = 15;
-constexpr int kFrameButtonsRoom = 128;
+constexpr int kFrameButtonsRoom = 144;
 
 // Makes the box at least wide enough for its whole title beside the frame's buttons. The prompt is
 // laid out as before; only the row of the OK button grows, which a message box keeps its width to.

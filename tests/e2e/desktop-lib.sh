@@ -8,7 +8,8 @@
 #     start_xvfb [WxHxD]        its own X server; exports DISPLAY
 #     start_helper CMD...       a helper in the background (window manager, compositor), stopped at
 #                               the end with its process group when it leads one
-#     start_openbox             openbox with Debian's configuration, once it manages the display
+#     start_openbox             openbox with Debian's configuration, once it manages the display;
+#                               QUIB_E2E_TITLE_POINTS sets its title font to that many points, bold
 #     start_game [ARG...]       the game, run under the `wrapper` array (default: QUIB_E2E_WRAPPER);
 #                               its output goes to $work/game.log
 #     wait_exit [STATUS]        the game ends with this status (default 0)
@@ -193,7 +194,19 @@ start_helper() {
 }
 
 start_openbox() {
-    HOME=$work start_helper openbox --config-file /etc/xdg/openbox/rc.xml --sm-disable >"$work/openbox.log" 2>&1
+    local config=/etc/xdg/openbox/rc.xml
+    if [[ -n ${QUIB_E2E_TITLE_POINTS:-} ]]; then
+        # The same configuration with the frames' titles at that many points, in bold.
+        awk -v points="$QUIB_E2E_TITLE_POINTS" '
+            /<font place="(Active|Inactive)Window">/ { title = 1 }
+            title && /<size>/ { sub(/<size>[0-9]+<\/size>/, "<size>" points "</size>") }
+            title && /<weight>/ { sub(/<weight>[a-z]+<\/weight>/, "<weight>bold</weight>") }
+            /<\/font>/ { title = 0 }
+            { print }' "$config" >"$work/rc.xml"
+        grep -q "<size>$QUIB_E2E_TITLE_POINTS</size>" "$work/rc.xml" || fail "openbox's configuration sets no title font"
+        config=$work/rc.xml
+    fi
+    HOME=$work start_helper openbox --config-file "$config" --sm-disable >"$work/openbox.log" 2>&1
     wait_until "the start of openbox" wm_ready
 }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
