@@ -2,7 +2,6 @@
 
 #include <forms/paintworker.h>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 #include <QStringList>
@@ -228,10 +227,7 @@ int run(int, char **, AppDescription description)
     startup = &messages;
     passOn = qInstallMessageHandler(holdStartupMessage);
     QApplication application(toolkitArgc, toolkitArgv);
-    // The threads the toolkit keeps are started now, while a failure is still told as one at start:
-    // the paint worker, and the D-Bus connection of the accessibility bridge.
     startPaintWorker();
-    QAccessible::isActive();
     qInstallMessageHandler(watchThreadStarts);
     failOnScreenTooShallow(exeName);
     startup = nullptr;
