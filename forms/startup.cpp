@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace forms {
 
@@ -168,16 +170,16 @@ void failOnScreenTooShallow(const QByteArray &exeName)
 // either way; with one, nothing changes.
 void launchNoSessionBus()
 {
+#ifdef Q_OS_UNIX
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat bus
-    {
-    };
+    struct stat bus;
     if (!runtime.isEmpty() && stat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
         bus.st_uid == getuid())
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
 }
 
 // Leaves out of the start what Qt would load by default and this program never uses. An input method
