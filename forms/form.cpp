@@ -100,6 +100,7 @@ Form::Form(FormHost &host, const WindowType &type)
     surface_->setGeometry(rect());
     build(def);
     bind(type.handlers);
+    surface_->updateFocusPolicy();
     // Screen readers hear of a change once the handlers running when it was made have returned.
     connect(surface_, &Surface::changed, this,
             [this](const Graphic &graphic) { graphicChanged(*surface_, graphic, host_.handlersRunning()); });

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace forms {
 
@@ -68,7 +69,7 @@ Surface::Surface(QWidget *parent, Dispatcher &events, const FormDef &def)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setFocusPolicy(keyboardPathActive() ? Qt::TabFocus : Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus);
     setCursor(windowPointer_);
     QAccessible::installActivationObserver(this);
 }
@@ -78,12 +79,24 @@ Surface::~Surface()
     QAccessible::removeActivationObserver(this);
 }
 
-void Surface::accessibilityActiveChanged(bool active)
+void Surface::updateFocusPolicy()
 {
-    setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
-    if (!active && hasFocus())
+    // A surface with nothing to press stays off the path, as it would only pass the focus on.
+    const bool pressable = std::any_of(graphics_.begin(), graphics_.end(), [](const auto &graphic) {
+        const auto *image =
+            graphic->kind() == Kind::Image ? static_cast<const Image *>(graphic.get()) : nullptr;
+        return image && image->mouseDown && image->dragMode() == ManualDrag;
+    });
+    const bool onPath = keyboardPathActive() && pressable;
+    setFocusPolicy(onPath ? Qt::TabFocus : Qt::NoFocus);
+    if (!onPath && hasFocus())
         passFocusOn(true);
     update();
+}
+
+void Surface::accessibilityActiveChanged(bool)
+{
+    updateFocusPolicy();
 }
 
 void Surface::add(std::unique_ptr<Graphic> graphic)

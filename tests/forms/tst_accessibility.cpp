@@ -176,6 +176,7 @@ private slots:
     void focusFollowsTheThings_data();
     void focusFollowsTheThings();
     void focusComesBackAfterABox();
+    void nothingToPressKeepsTabOnTheButtons();
 
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Yard")); }
@@ -760,6 +761,40 @@ void TestAccessibility::focusComesBackAfterABox()
     QVERIFY(activate());
     QTRY_COMPARE(focusName(), QStringLiteral("Crate"));
     QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == "Crate");
+}
+
+void TestAccessibility::nothingToPressKeepsTabOnTheButtons()
+{
+    using forms::Kind;
+    // clang-format off
+    forms::FormDef def{
+        .name = "Porch",
+        .caption = "Porch",
+        .clientArea = rect(100, 100, 220, 160),
+        .elements = {
+            {.kind = Kind::CommandButton, .name = "cmdA", .place = rect(10, 130, 40, 20), .caption = "&A", .tabIndex = 0},
+            {.kind = Kind::CommandButton, .name = "cmdB", .place = rect(60, 130, 40, 20), .caption = "&B", .tabIndex = 1},
+            {.kind = Kind::Image, .name = "imgView", .accessibleName = "View", .place = rect(0, 0, 200, 120)},
+            {.kind = Kind::Image, .name = "imgSlot", .accessibleName = "Slot", .place = rect(150, 130, 20, 20), .dragMode = forms::AutomaticDrag},
+        },
+    };
+    // clang-format on
+    program_ = std::make_unique<forms::Program>(
+        application({{def, {forms::onMouseDown("imgSlot", log_.press("imgSlot"))}}}, "Porch"));
+    program_->start();
+    forms::Form &porch = program_->form("Porch");
+    porch.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&porch));
+    QTRY_COMPARE(QApplication::focusWidget(), &porch.commandButton("cmdA"));
+    // Its pictures are read, but nothing on it takes a press: the surface is not on the path.
+    QCOMPARE(porch.surface().focusPolicy(), Qt::NoFocus);
+    toldFocused().clear();
+    const char *const order[] = {"cmdB", "cmdA", "cmdB"};
+    for (const char *expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(expected));
+    }
+    QCOMPARE(toldFocused(), (QStringList{"B", "A", "B"}));
 }
 
 QTEST_MAIN(TestAccessibility)

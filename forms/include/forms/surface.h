@@ -54,6 +54,9 @@ public:
                PressFrom from = PressFrom::Pointer);
     // Whether the press being handled came from the keyboard path or a screen reader.
     bool pressIsAssistive() const { return pressFrom_ == PressFrom::Assistive; }
+    // Takes the focus while an assistive technology is active and something on it takes a press;
+    // asked again when either may have changed (once the handlers are bound).
+    void updateFocusPolicy();
     // The focus leaves the surface for the next (or previous) widget of the window.
     void passFocusOn(bool forward) { QWidget::focusNextPrevChild(forward); }
 
