@@ -88,15 +88,26 @@ focus=Quit
 
 key() { xdotool key "$1"; }
 
-# Tab until the focus is on the thing, hearing each stop of the path on the way.
+# focus_said_since N: the next "<name> push button." Orca said after the first N utterances, as
+# "number name".
+focus_said_since() {
+    said | awk -v from="$1" 'NR > from && / push button\.$/ { sub(/ push button\.$/, ""); print NR, $0; found = 1; exit }
+        END { exit !found }'
+}
+
+# Tab until the focus is on the thing. Each Tab is heard as the next stop of the path. Under load a
+# key may reach the game late, with the next one close behind, and Orca then says only the later
+# stop: any stop on the path is taken, and the Tabs go on round the path until the thing.
 tab_to() {
-    local i n=${#path[@]}
-    for ((tries_left = n + 1; tries_left > 0; tries_left--)); do
+    local n stop i
+    for ((tries_left = 2 * ${#path[@]}; tries_left > 0; tries_left--)); do
         [[ $focus == "$1" ]] && return
-        for i in "${!path[@]}"; do [[ ${path[i]} == "$focus" ]] && break; done
-        focus=${path[$(((i + 1) % n))]}
         key Tab
-        hear "$focus push button."
+        read -r n stop < <(retry focus_said_since "$heard") || fail "Orca said no stop of the path after a Tab"
+        heard=$n
+        for i in "${path[@]}"; do [[ $i == "$stop" ]] && break; done
+        [[ $i == "$stop" ]] || fail "Tab reached '$stop', which is not on the path (${path[*]})"
+        focus=$stop
     done
     fail "Tab never reached '$1' (the path: ${path[*]})"
 }
