@@ -26,8 +26,11 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=quib-weston-$$
 options=()
-[[ $scenario == xwayland ]] && options+=(--xwayland)
-start_helper weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --idle-time=0 \
+weston_env=()
+# Through XWayland, weston's protocol log (WAYLAND_DEBUG=server) shows when it hands XWayland its
+# pointer; see below.
+[[ $scenario == xwayland ]] && options+=(--xwayland) && weston_env=(env WAYLAND_DEBUG=server)
+start_helper "${weston_env[@]}" weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --idle-time=0 \
     --no-config "${options[@]}" >"$work/weston.log" 2>&1
 wait_until "the start of weston" test -S "$XDG_RUNTIME_DIR/$socket"
 # Weston's window on the X server, made before weston listens, stands at 0,0 with no window
@@ -53,6 +56,11 @@ if [[ $scenario == xwayland ]]; then
     hand_over key
     wait_until "framing the scene" framed "$scene"
     expect_geometry "$scene" scene
+    # Weston's own pointer never moves (it takes no pointer moves from its X window): it enters
+    # XWayland's surfaces once, at its one place, and XWayland then puts its pointer there, over
+    # whatever XTest move came before. The presses begin once that has happened.
+    xwayland_has_pointer() { grep -qE -- '-> wl_pointer@[0-9]+\.enter\(' "$work/weston.log"; }
+    wait_until "weston's pointer entering XWayland" xwayland_has_pointer
     # A press reaches the scene once the compositor has given it the focus, at the start and after
     # each box.
     press_after_focus=1
