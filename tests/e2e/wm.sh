@@ -57,6 +57,9 @@ save_title() {
     for _ in $(seq "$tries"); do
         id=$(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null | head -n1 || true)
         [[ -n $id ]] && focused "$id" && break
+        # Shown but not given the focus (the window manager may hold it back from a window that
+        # comes while another goes): the reference asks for it, as its title is read as focused.
+        [[ -n $id ]] && { xdotool windowactivate "$id" 2>/dev/null || true; }
         kill -0 "$pid" 2>/dev/null || fail "the reference window '$name' ended: $(cat "$work/xmessage.log")"
         sleep 0.05
     done
