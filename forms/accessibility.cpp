@@ -38,10 +38,8 @@ public:
     // A thing is pressable as a mouse player's press on one of its images would run a handler.
     bool isHotspot() const
     {
-        return std::any_of(graphics_.begin(), graphics_.end(), [](const Graphic *graphic) {
-            auto *image = graphic->kind() == Kind::Image ? static_cast<const Image *>(graphic) : nullptr;
-            return image && image->mouseDown && image->dragMode() == ManualDrag;
-        });
+        return std::any_of(graphics_.begin(), graphics_.end(),
+                           [](const Graphic *graphic) { return graphic->takesPress(); });
     }
 
     // Where a press on the thing lands, in the surface's coordinates.
@@ -53,7 +51,7 @@ public:
         if (!surface_ || !shown() || surface_->inputBlocked() || !surface_->dragOutline().isNull())
             return false;
         const Image *hit = surface_->imageAt(middle());
-        return hit && hit->accessibleName() == name_ && hit->mouseDown && hit->dragMode() == ManualDrag;
+        return hit && hit->accessibleName() == name_ && hit->takesPress();
     }
 
     bool isValid() const override { return !surface_.isNull(); }

@@ -82,11 +82,8 @@ Surface::~Surface()
 void Surface::updateFocusPolicy()
 {
     // A surface with nothing to press stays off the path, as it would only pass the focus on.
-    const bool pressable = std::any_of(graphics_.begin(), graphics_.end(), [](const auto &graphic) {
-        const auto *image =
-            graphic->kind() == Kind::Image ? static_cast<const Image *>(graphic.get()) : nullptr;
-        return image && image->mouseDown && image->dragMode() == ManualDrag;
-    });
+    const bool pressable = std::any_of(graphics_.begin(), graphics_.end(),
+                                       [](const auto &graphic) { return graphic->takesPress(); });
     const bool onPath = keyboardPathActive() && pressable;
     setFocusPolicy(onPath ? Qt::TabFocus : Qt::NoFocus);
     if (!onPath && hasFocus())

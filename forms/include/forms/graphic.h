@@ -37,6 +37,8 @@ public:
     // The pixels this element may touch when drawn.
     virtual QRect bounds() const = 0;
     virtual void paint(QPainter &painter) const = 0;
+    // Whether a left press on it is delivered to a handler (an image with one, not dragged).
+    virtual bool takesPress() const { return false; }
 
     void setListener(GraphicListener *listener) { listener_ = listener; }
 

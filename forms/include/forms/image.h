@@ -22,6 +22,7 @@ public:
     DragMode dragMode() const { return dragMode_; }
     // The picture's own size, before any stretching.
     QSize pictureSize() const { return pictureSize_; }
+    bool takesPress() const override { return mouseDown && dragMode_ == ManualDrag; }
     MouseDownHandler mouseDown = nullptr;
 
 private:
