@@ -1,0 +1,132 @@
+"""What a test reads off the screen's pixels: the lines of text in a popup, the text in a title bar,
+whether a window has been drawn, whether a picture stayed in place.
+
+Ink is a pixel whose colour is far from its row's background (the colour most pixels of the row
+have). A mask keeps the ink of each row as the bits of one integer (bit x: column x), so that text is
+compared and searched for by whole rows.
+"""
+
+from __future__ import annotations
+
+from collections import Counter
+from dataclasses import dataclass
+
+from .walkthrough import Rect
+from .x11 import Picture
+
+INK = 96  # the sum of three channels' differences beyond which a pixel is ink
+
+
+def distance(a: int, b: int) -> int:
+    return sum(abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)) for shift in (0, 8, 16))
+
+
+@dataclass(frozen=True)
+class Mask:
+    width: int
+    rows: tuple[int, ...]  # bit x of row y: the pixel at x, y is ink
+
+    @property
+    def height(self) -> int:
+        return len(self.rows)
+
+    def crop(self, area: Rect) -> "Mask":
+        keep = (1 << area.width) - 1
+        return Mask(area.width, tuple((row >> area.left) & keep for row in self.rows[area.top:area.top + area.height]))
+
+    def bounds(self) -> Rect | None:
+        """The smallest rectangle holding all the ink."""
+        used = [y for y, row in enumerate(self.rows) if row]
+        if not used:
+            return None
+        union = 0
+        for row in self.rows:
+            union |= row
+        left = (union & -union).bit_length() - 1
+        return Rect(left, used[0], union.bit_length() - left, used[-1] - used[0] + 1)
+
+    def pixels(self) -> int:
+        return sum(row.bit_count() for row in self.rows)
+
+
+def ink(picture: Picture) -> Mask:
+    rows = []
+    for y in range(picture.height):
+        row = picture.row(y)
+        background = Counter(row).most_common(1)[0][0]
+        bits = 0
+        for x, colour in enumerate(row):
+            if colour != background and distance(colour, background) > INK:
+                bits |= 1 << x
+        rows.append(bits)
+    return Mask(picture.width, tuple(rows))
+
+
+def lines_of_text(mask: Mask, border: int = 2) -> list[Rect]:
+    """The lines of text inside a box (a popup), top to bottom, each the bounds of its ink: runs of
+    rows with ink, `border` pixels at each edge (the frame) left out."""
+    inner = mask.crop(Rect(border, border, mask.width - 2 * border, mask.height - 2 * border))
+    lines, start = [], None
+    for y, row in enumerate(inner.rows + (0,)):
+        if row and start is None:
+            start = y
+        elif not row and start is not None:
+            band = inner.crop(Rect(0, start, inner.width, y - start)).bounds()
+            lines.append(band.moved(border, start + border))
+            start = None
+    return lines
+
+
+def title_text(bar: Mask) -> Mask:
+    """The ink of a title bar's text alone: the bounds of the ink in the middle half of the bar (away
+    from its icon and buttons)."""
+    middle = bar.crop(Rect(bar.width // 4, 0, bar.width * 3 // 4 - bar.width // 4, bar.height)).bounds()
+    if middle is None:
+        raise ValueError("no title text in the middle of the title bar")
+    return bar.crop(middle.moved(bar.width // 4, 0))
+
+
+def find_text(bar: Mask, text: Mask) -> tuple[int, int, int]:
+    """The best placement of `text` in `bar`: (pixels that agree, of how many, at which x)."""
+    best, best_x = -1, 0
+    keep = (1 << text.width) - 1
+    total = text.width * text.height
+    for top in range(bar.height - text.height + 1):
+        for left in range(bar.width - text.width + 1):
+            wrong = 0
+            for y, row in enumerate(text.rows):
+                wrong += (((bar.rows[top + y] >> left) & keep) ^ row).bit_count()
+            if total - wrong > best:
+                best, best_x = total - wrong, left
+    return max(best, 0), total, best_x
+
+
+def framed(picture: Picture) -> bool:
+    """Whether the picture is a box drawn with a frame: its outermost pixels all of one colour, and
+    that colour not the one most of the inside has. A window shown but not drawn yet shows what was
+    beneath it, which has no such frame."""
+    w, h = picture.width, picture.height
+    if w < 3 or h < 3:
+        return False
+    edge = {*picture.row(0), *picture.row(h - 1), *(picture.at(0, y) for y in range(h)),
+            *(picture.at(w - 1, y) for y in range(h))}
+    inside = Counter(picture.at(x, y) for y in range(1, h - 1) for x in range(1, w - 1)).most_common(1)[0][0]
+    return len(edge) == 1 and inside not in edge
+
+
+def drawn(picture: Picture) -> bool:
+    """Whether a window shows a picture (many colours), not the blank of one not drawn yet."""
+    return picture.colours() >= 16
+
+
+def unmoved(before: Picture, now: Picture, may_change: Rect) -> tuple[int, int]:
+    """How many pixels of the saved picture changed where it stood (the rectangle that may change on
+    its own left out), and how many pixels beyond it are not white."""
+    moved = not_white = 0
+    for y in range(now.height):
+        for x in range(now.width):
+            if x < before.width and y < before.height:
+                moved += not may_change.contains(x, y) and now.at(x, y) != before.at(x, y)
+            else:
+                not_white += now.at(x, y) != 0xFFFFFF
+    return moved, not_white

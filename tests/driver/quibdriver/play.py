@@ -1,0 +1,231 @@
+"""Playing the walkthrough: `walk` hands each step to a driver, and `XPlayer` is the driver that plays
+it on an X server with real pointer and key events.
+
+A driver is any object with these methods (a driver that cannot see a kind of step leaves it out):
+    choose(step: Choose)   press the thing, check the popup it opens, choose the item
+    box(step: Box)         wait for the box, check it, answer it with its OK button
+    things(step: Things)   (optional) check the scene's things as they are now
+
+XPlayer checks each popup as it opens, before anything is chosen: that it stands at the pointer,
+that it shows as many lines of text as the walkthrough lists items, each line whole within it and
+evenly spaced, and that a caption seen before in another popup looks the same again (so an item
+missing, added, renamed or moved fails at once, with what the popup showed).
+"""
+
+from __future__ import annotations
+
+import os
+
+from . import pixels
+from .session import Failure, Session, fail
+from .walkthrough import Box, Choose, Rect, Things, Walkthrough, load, px
+from .x11 import XConnection
+
+
+def walk(driver, game: Walkthrough | None = None, boxes: int | None = None, note=None) -> int:
+    """Plays the walkthrough's steps through the driver, to the end or until `boxes` boxes are
+    answered; returns the number of boxes answered."""
+    game = game or load()
+    answered = 0
+    for step in game.steps:
+        if note:
+            note(f"line {step.line}: {step}")
+        if isinstance(step, Things):
+            if hasattr(driver, "things"):
+                driver.things(step)
+        elif isinstance(step, Choose):
+            driver.choose(step)
+        elif isinstance(step, Box):
+            driver.box(step)
+            answered += 1
+            if answered == boxes:
+                break
+    return answered
+
+
+class XPlayer:
+    """The game's windows on an X server, and the walkthrough's steps played there.
+
+    scale:     the game's display scale (QT_SCALE_FACTOR)
+    placement: "exact", or "size" where a window manager places windows as it likes
+    press_after_focus: each press on a thing waits until the scene holds the keyboard (a window
+               manager that gives it back after a box in its own time may take an earlier press
+               only to activate the window)
+    on_box:    called with (window, Box) before a box is answered
+    """
+
+    def __init__(self, session: Session, x: XConnection, game: Walkthrough | None = None, scale: float = 1.0,
+                 placement: str = "exact", press_after_focus: bool = False, on_box=None):
+        self.session = session
+        self.x = x
+        self.game = game or load()
+        self.scale = scale
+        self.placement = placement
+        self.press_after_focus = press_after_focus
+        self.on_box = on_box
+        # Within a pixel at a fractional scale, where sizes and places may round either way.
+        self.slack = 0 if float(scale).is_integer() else 1
+        self.intro = self.scene = None
+        self.captions: dict[str, pixels.Mask] = {}  # each item's caption as first seen
+        self.popups_seen: list[str] = []  # what each popup showed, for the note
+
+    # --- Places.
+
+    def near(self, got, want) -> bool:
+        return len(got) == len(want) and all(abs(a - b) <= self.slack for a, b in zip(got, want))
+
+    def screen(self, x: int, y: int, window: int) -> tuple[int, int]:
+        """A point of a window, in the game's pixels, on the screen."""
+        origin = self.x.geometry(window)
+        return origin.left + px(x, self.scale), origin.top + px(y, self.scale)
+
+    def in_place(self, window: int, name: str) -> tuple[bool, Rect, Rect]:
+        got = self.x.geometry(window)
+        want = self.game.windows[name].rect.scaled(self.scale)
+        if self.placement == "size":
+            return self.near((got.width, got.height), (want.width, want.height)), got, want
+        return self.near((got.left, got.top, got.width, got.height),
+                         (want.left, want.top, want.width, want.height)), got, want
+
+    def expect_place(self, window: int, name: str):
+        right, got, want = self.in_place(window, name)
+        if not right:
+            what = "is" if self.placement == "size" else "stands at"
+            fail(f"the {name} window 0x{window:x} {what} {got}, expected {want}")
+
+    # --- The hand-over.
+
+    def open_intro(self) -> int:
+        self.intro = self.x.wait_window(self.game.title, "the intro window")
+        self.session.note(f"intro 0x{self.intro:x} at {self.x.geometry(self.intro)}")
+        self.expect_place(self.intro, "intro")
+        return self.intro
+
+    def hand_over(self, way: str = "click") -> int:
+        """"BEGIN >" by a press on it, or by Enter once the intro holds the keyboard; waits for the
+        scene and checks its place."""
+        if way == "click":
+            begin = self.game.button("intro", "BEGIN >").rect
+            self.x.click(*self.screen(*begin.middle, self.intro))
+        elif way == "key":
+            self.x.wait_focus(self.intro, "the intro taking the keyboard")
+            self.x.key("Return")
+        else:
+            raise ValueError(way)
+        self.x.wait_gone(self.intro, "the intro leaving the screen")
+        self.scene = self.x.wait_window(self.game.title, "the scene window")
+        if self.scene == self.intro:
+            fail("the intro window came back")
+        self.session.note(f"scene 0x{self.scene:x} at {self.x.geometry(self.scene)}")
+        self.expect_place(self.scene, "scene")
+        return self.scene
+
+    def focus_scene(self, press: bool = False):
+        """Waits until the scene holds the keyboard; with `press`, first a press on its white surface,
+        which does nothing (no window manager gives the focus otherwise). The focus arriving while a
+        popup is open would close that popup, so the play begins once it is there."""
+        if press:
+            self.x.click(*self.screen(*self.game.spots["white"], self.scene))
+        self.x.wait_focus(self.scene, "the scene taking the keyboard")
+        shown = self.x.windows()
+        if shown != [self.scene]:
+            fail(f"windows other than the scene are shown: {self.x.describe(shown)}")
+
+    # --- The steps.
+
+    def open_popup(self, x: int, y: int, what: str) -> int:
+        before = self.x.popups()
+        self.x.click(x, y)
+        popup = self.x.wait_popup(before, what)
+        self.x.watch_drawing(popup)
+        return popup
+
+    def read_popup(self, popup: int, step: Choose) -> tuple[Rect, list[Rect], pixels.Mask]:
+        """The popup's place and its lines of text, once it has been drawn: a window is mapped before
+        it is drawn, and until then the screen shows there what was beneath it. The reading counts
+        once the popup shows its frame and two readings agree (a drawing may come in parts); each
+        drawing the X server reports on the popup (DAMAGE) wakes the wait to read again."""
+        last = None
+
+        def settled():
+            nonlocal last
+            place = self.x.geometry(popup)
+            picture = self.x.grab(place)
+            if not pixels.framed(picture):
+                last = None
+                return None
+            mask = pixels.ink(picture)
+            lines = pixels.lines_of_text(mask)
+            reading = (place, tuple(lines), mask)
+            same = last is not None and reading == last
+            last = reading
+            return reading if same else None
+
+        def what_it_shows():
+            if last is None:
+                return f"nothing read; {self.x.drawings.get(popup, 0)} drawings reported"
+            return f"it stands at {last[0]} with {len(last[1])} lines of text"
+
+        return self.session.wait(f"the {self.game.things[step.thing].menu} popup being drawn", settled,
+                                 seen=what_it_shows, look_again=0.05)
+
+    def check_popup(self, popup: int, step: Choose, pointer: tuple[int, int]) -> tuple[Rect, list[Rect]]:
+        """Fails at once unless the popup stands at the pointer and shows the walkthrough's items."""
+        menu = self.game.things[step.thing].menu
+        place, lines, mask = self.read_popup(popup, step)
+        seen = (f"the {menu} popup at {place} shows {len(lines)} lines of text"
+                f" ({', '.join(f'{r.height} px high at y {r.top}' for r in lines)})")
+        self.popups_seen.append(seen)
+        if not self.near((place.left, place.top), pointer):
+            fail(f"the {menu} popup opened at {place.left},{place.top}, the pointer is at {pointer[0]},{pointer[1]}")
+        if len(lines) != step.count:
+            fail(f"{seen}; the walkthrough (line {step.line}) expects {step.count}: {', '.join(step.items)}")
+        # Whole within the popup, and one line for each item: evenly spaced, filling its height.
+        for line in lines:
+            if line.left < 3 or line.left + line.width > place.width - 3:
+                fail(f"{seen}; a caption is cut at the popup's edge: ink at x {line.left} to "
+                     f"{line.left + line.width} of {place.width}")
+        middles = [line.top + line.height / 2 for line in lines]
+        pitch = place.height / step.count
+        for n, middle in enumerate(middles):
+            if abs(middle - pitch * (n + 0.5)) > pitch / 4:
+                fail(f"{seen}; its lines do not stand one to each item's share of its height ({pitch:.1f} px)")
+        # Each caption looks as it did in every popup before.
+        for item, line in zip(step.items, lines):
+            caption = mask.crop(line)
+            known = self.captions.setdefault(item, caption)
+            if known != caption:
+                fail(f"{seen}; its item {step.items.index(item) + 1} does not read '{item}' as before"
+                     f" ({caption.width}x{caption.height} px of ink, before {known.width}x{known.height})")
+        return place, lines
+
+    def choose(self, step: Choose):
+        thing = self.game.things[step.thing]
+        if self.press_after_focus:
+            self.x.wait_focus(self.scene, "the scene taking the keyboard again")
+        x, y = self.screen(step.x, step.y, self.scene)
+        popup = self.open_popup(x, y, f"the {thing.menu} popup of {step.thing} (line {step.line})")
+        place, lines = self.check_popup(popup, step, (x, y))
+        # A click on the item's line: it reaches the popup even before it has taken the keyboard.
+        line = lines[step.index]
+        self.x.click(place.left + place.width // 2, place.top + line.top + line.height // 2)
+        self.x.wait_gone(popup, f"the {thing.menu} popup closing after '{step.item}'")
+
+    def box(self, step: Box):
+        """Waits for the box, lets `on_box` look at it, closes it with Enter once it holds the
+        keyboard (which a slow run may take a while to give it), and waits until it is gone."""
+        window = self.x.wait_window(step.title, f"the box '{step.title}' (line {step.line})")
+        if self.on_box:
+            self.on_box(window, step)
+        self.x.give_focus(window)
+        self.x.wait_focus(window, f"the box '{step.title}' taking the keyboard")
+        self.x.key("Return")
+        self.x.wait_gone(window, f"the box '{step.title}' closing")
+
+    # --- The end.
+
+    def end_of_game(self, game=None):
+        """The game ends with status 0 and leaves no window on the screen."""
+        (game or self.session.game).wait_exit(0)
+        self.session.wait("the game's windows leaving the screen", lambda: not self.x.windows(),
+                          alive=False, seen=self.x.describe)
