@@ -124,9 +124,14 @@ def unmoved(before: Picture, now: Picture, may_change: Rect) -> tuple[int, int]:
     its own left out), and how many pixels beyond it are not white."""
     moved = not_white = 0
     for y in range(now.height):
-        for x in range(now.width):
-            if x < before.width and y < before.height:
-                moved += not may_change.contains(x, y) and now.at(x, y) != before.at(x, y)
-            else:
-                not_white += now.at(x, y) != 0xFFFFFF
+        row = now.row(y)
+        if y >= before.height:
+            not_white += len(row) - row.count(0xFFFFFF)
+            continue
+        beyond = row[before.width:]
+        not_white += len(beyond) - beyond.count(0xFFFFFF)
+        old = before.row(y)
+        if row[:before.width] != old:
+            moved += sum(1 for x in range(before.width)
+                         if row[x] != old[x] and not may_change.contains(x, y))
     return moved, not_white

@@ -364,29 +364,28 @@ class XConnection:
         visual = next(v for d in self.screen.allowed_depths for v in d.visuals
                       if v.visual_id == self.screen.root_visual)
         bits = next(f.bits_per_pixel for f in self.display.display.info.pixmap_formats if f.depth == image.depth)
-        raw = array({32: "I", 16: "H"}.get(bits, "B"), image.data)
-        if bits not in (16, 32) or raw.itemsize * 8 != bits:
+        if bits not in (16, 32):
             fail(f"cannot read a screen of {bits} bits a pixel")
-        pixels = array("I", bytes(4 * area.width * area.height))
-        stride = len(raw) // area.height  # rows are padded
-        masks = [(visual.red_mask, 16), (visual.green_mask, 8), (visual.blue_mask, 0)]
+        data = bytearray(image.data)
+        stride = len(data) // area.height  # rows are padded to whole words
+        if bits == 32 and (visual.red_mask, visual.green_mask, visual.blue_mask) == (0xFF0000, 0xFF00, 0xFF):
+            data[3::4] = bytes(len(data) // 4)  # the byte beyond blue, red and green
+            pixels = array("I")
+            for y in range(area.height):
+                pixels.frombytes(data[y * stride:y * stride + 4 * area.width])
+            return Picture(area.width, area.height, pixels)
+        raw = array("I" if bits == 32 else "H")
         shifts = []
-        for mask, at in masks:
-            low = (mask & -mask).bit_length() - 1
-            width = bin(mask).count("1")
-            shifts.append((mask, low, width, at))
+        for mask, at in ((visual.red_mask, 16), (visual.green_mask, 8), (visual.blue_mask, 0)):
+            shifts.append((mask, (mask & -mask).bit_length() - 1, (1 << bin(mask).count("1")) - 1, at))
+        pixels = array("I")
         for y in range(area.height):
-            row = raw[y * stride:y * stride + area.width]
-            if bits == 32 and visual.red_mask == 0xFF0000 and visual.blue_mask == 0xFF:
-                for x, value in enumerate(row):
-                    pixels[y * area.width + x] = value & 0xFFFFFF
-                continue
-            for x, value in enumerate(row):
+            raw = array("I" if bits == 32 else "H", data[y * stride:y * stride + bits // 8 * area.width])
+            for value in raw:
                 colour = 0
-                for mask, low, width, at in shifts:
-                    channel = (value & mask) >> low
-                    colour |= (channel * 255 // ((1 << width) - 1)) << at
-                pixels[y * area.width + x] = colour
+                for mask, low, top, at in shifts:
+                    colour |= ((value & mask) >> low) * 255 // top << at
+                pixels.append(colour)
         return Picture(area.width, area.height, pixels)
 
     def screenshot(self, path: str):
