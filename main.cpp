@@ -3,7 +3,7 @@
 
 #include <forms/startup.h>
 
-int main(int argc, char **argv)
+int main()
 {
-    return forms::run(argc, argv, quib::application());
+    return forms::run(quib::application());
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <thread>
 #include <vector>
@@ -37,13 +38,6 @@ struct HeldMessage
     const char *category;
     QString text;
 };
-
-struct StartupMessages
-{
-    QByteArray exeName;
-    std::vector<HeldMessage> held{};
-};
-StartupMessages *startup = nullptr;
 
 QByteArray describe(const char *variable)
 {
@@ -87,32 +81,39 @@ QByteArray toolkitReason(const std::vector<HeldMessage> &held, const QString &ve
     return parts.join(QLatin1String("; ")).toLocal8Bit();
 }
 
-[[noreturn]] void endWithLine(const QByteArray &line)
+// A message of the toolkit as UTF-8 in a buffer of its own, for the paths that must not allocate:
+// under exhaustion, converting it the usual way would fail too. What does not fit is cut.
+class FixedText
 {
-    std::fprintf(stderr, "%s\n", line.constData());
-    std::fflush(stderr);
-    // The toolkit is half started: leave at once, without running its destructors.
-    std::_Exit(1);
-}
-
-// Memory that runs out is reported by Qt (and the standard library) with std::bad_alloc, which no
-// code of the toolkit catches: the process would abort. It ends with one line and status 1 instead.
-QByteArray programName;
-
-[[noreturn]] void endOnUncaughtException()
-{
-    QByteArray why = "ended by an exception";
-    try {
-        if (const std::exception_ptr exception = std::current_exception())
-            std::rethrow_exception(exception);
-    } catch (const std::bad_alloc &) {
-        why = "out of memory";
-    } catch (const std::exception &exception) {
-        why = exception.what();
-    } catch (...) {
+public:
+    explicit FixedText(QStringView text)
+    {
+        std::size_t n = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const std::size_t width = u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            if (n + width >= sizeof bytes_ || u == '\n')
+                break;
+            if (width == 1)
+                bytes_[n++] = char(u);
+            else if (c.isSurrogate())
+                bytes_[n++] = '?';
+            else if (width == 2) {
+                bytes_[n++] = char(0xc0 | (u >> 6));
+                bytes_[n++] = char(0x80 | (u & 0x3f));
+            } else {
+                bytes_[n++] = char(0xe0 | (u >> 12));
+                bytes_[n++] = char(0x80 | ((u >> 6) & 0x3f));
+                bytes_[n++] = char(0x80 | (u & 0x3f));
+            }
+        }
+        bytes_[n] = '\0';
     }
-    endWithLine(programName + ": cannot go on: " + why);
-}
+    const char *data() const { return bytes_; }
+
+private:
+    char bytes_[512];
+};
 
 // Qt reports a thread it could not create (its X11 event reader, its D-Bus connection, the paint
 // worker: under a memory or thread limit) with a message, and goes on as if it ran, to wait for
@@ -122,44 +123,157 @@ bool threadNotStarted(const QString &text)
     return text.startsWith(QLatin1String("QThread::start:"));
 }
 
-QtMessageHandler passOn = nullptr;
-
-void watchThreadStarts(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// Qt 6.4's Wayland client can deadlock while it is torn down, after the game has ended: its display
+// waits for its event thread, which waits inside libwayland for a read that never comes. The windows
+// are gone by then but the process would stay. Nothing is left to do once the game has ended, so a
+// teardown that takes more than a few seconds is cut short, with the game's status.
+void boundTheTeardown(int status)
 {
-    if (threadNotStarted(text))
-        endWithLine(programName + ": cannot go on: " + text.toLocal8Bit());
-    passOn(type, context, text);
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    std::thread([status] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        std::_Exit(status);
+    }).detach();
 }
 
-void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// One start of the program: its name, what it leaves out of the toolkit, the messages held back
+// until the toolkit has started, and the one line it ends with when it cannot start or go on.
+class Start
 {
+public:
+    explicit Start(const AppDescription &description);
+    ~Start();
+    Start(const Start &) = delete;
+    Start &operator=(const Start &) = delete;
+
+    // The toolkit sees the program's name alone, so that none of its own options (-platform,
+    // -reverse, -qwindowgeometry, ...) can change the game.
+    int &toolkitArgc() { return argc_; }
+    char **toolkitArgv() { return argv_; }
+
+    // Passes on what the toolkit said while it started, and watches what it says from now on.
+    void toolkitStarted();
+    // The screen is one the game can draw on, or the start ends.
+    void checkScreen() const;
+
+private:
+    // The handlers Qt and the standard library call take no context of their own: this is the one
+    // way from them to the start.
+    static Start *current_;
+
+    [[noreturn]] static void endWithLine(std::initializer_list<const char *> parts) noexcept;
+    void leaveOutWhatIsNeverUsed(const AppDescription &description) const;
+    static void launchNoSessionBus();
+
+    static void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
+    static void watchMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
+    [[noreturn]] static void endOnUncaughtException();
+
+    QByteArray exeName_;
+    int argc_ = 1;
+    char *argv_[2] = {nullptr, nullptr};
+    std::vector<HeldMessage> held_{};
+    QtMessageHandler passOn_ = nullptr;
+};
+
+Start *Start::current_ = nullptr;
+
+Start::Start(const AppDescription &description) : exeName_(description.exeName.toLocal8Bit())
+{
+    argv_[0] = exeName_.data();
+    current_ = this;
+    leaveOutWhatIsNeverUsed(description);
+    launchNoSessionBus();
+    std::set_terminate(endOnUncaughtException);
+    passOn_ = qInstallMessageHandler(holdMessage);
+}
+
+Start::~Start()
+{
+    qInstallMessageHandler(passOn_);
+    current_ = nullptr;
+}
+
+// Writes the line piece by piece, allocating nothing (it may be written because memory ran out),
+// and ends the process: the toolkit may be half started or half gone, so none of its destructors run.
+void Start::endWithLine(std::initializer_list<const char *> parts) noexcept
+{
+    for (const char *part : parts)
+        std::fputs(part, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void Start::toolkitStarted()
+{
+    startPaintWorker();
+    qInstallMessageHandler(watchMessage);
+    std::vector<HeldMessage> held;
+    held.swap(held_);
+    for (const HeldMessage &message : held)
+        qt_message_output(message.type,
+                          QMessageLogContext(message.file, message.line, message.function, message.category),
+                          message.text);
+}
+
+void Start::holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    Start &start = *current_;
     if (threadNotStarted(text))
-        endWithLine(startup->exeName + ": cannot start: " + text.toLocal8Bit());
+        start.endWithLine({start.exeName_.constData(), ": cannot start: ", FixedText(text).data()});
     if (type != QtFatalMsg) {
-        startup->held.push_back({type, context.file, context.line, context.function, context.category, text});
+        start.held_.push_back({type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    if (!displayUnreachable(startup->held))
-        endWithLine(startup->exeName + ": cannot start: " + toolkitReason(startup->held, text));
-    QByteArray line = startup->exeName + ": cannot open the display: no X11 display (DISPLAY " +
-                      describe("DISPLAY") + ") or Wayland display (WAYLAND_DISPLAY " +
-                      describe("WAYLAND_DISPLAY") + ") could be reached";
+    if (!displayUnreachable(start.held_))
+        start.endWithLine(
+            {start.exeName_.constData(), ": cannot start: ", toolkitReason(start.held_, text).constData()});
+    QByteArray line = "cannot open the display: no X11 display (DISPLAY " + describe("DISPLAY") +
+                      ") or Wayland display (WAYLAND_DISPLAY " + describe("WAYLAND_DISPLAY") +
+                      ") could be reached";
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         line += " with QT_QPA_PLATFORM " + describe("QT_QPA_PLATFORM");
-    endWithLine(line);
+    start.endWithLine({start.exeName_.constData(), ": ", line.constData()});
+}
+
+void Start::watchMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    Start &start = *current_;
+    if (threadNotStarted(text))
+        start.endWithLine({start.exeName_.constData(), ": cannot go on: ", FixedText(text).data()});
+    start.passOn_(type, context, text);
+}
+
+// Memory that runs out is reported by Qt (and the standard library) with std::bad_alloc, which no
+// code of the toolkit catches: the process would abort. It ends with one line and status 1 instead.
+void Start::endOnUncaughtException()
+{
+    const char *why = "ended by an exception";
+    try {
+        if (const std::exception_ptr exception = std::current_exception())
+            std::rethrow_exception(exception);
+    } catch (const std::bad_alloc &) {
+        why = "out of memory";
+    } catch (const std::exception &exception) {
+        why = exception.what();
+    } catch (...) {
+    }
+    endWithLine({current_ ? current_->exeName_.constData() : "", ": cannot go on: ", why});
 }
 
 // Qt paints into images of the screen's own pixel format, which it has only for 15 bits a pixel
 // or more: on a screen of fewer (8-bit PseudoColor), every window would stay unpainted.
 constexpr int kLeastDepth = 15;
 
-void failOnScreenTooShallow(const QByteArray &exeName)
+void Start::checkScreen() const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && screen->depth() < kLeastDepth)
-        endWithLine(exeName + ": cannot draw on this display: its screen has " +
-                    QByteArray::number(screen->depth()) + " bits a pixel, and at least " +
-                    QByteArray::number(kLeastDepth) + " are needed");
+        endWithLine({exeName_.constData(), ": cannot draw on this display: its screen has ",
+                     QByteArray::number(screen->depth()).constData(), " bits a pixel, and at least ",
+                     QByteArray::number(kLeastDepth).constData(), " are needed"});
 }
 
 // With no session bus to join, libdbus would launch one for the display (dbus-launch and a
@@ -168,7 +282,7 @@ void failOnScreenTooShallow(const QByteArray &exeName)
 // and the user has none at $XDG_RUNTIME_DIR/bus, the address named is one of no transport, whose
 // connection fails at once. A screen reader needs the session bus, so with none the game is silent
 // either way; with one, nothing changes.
-void launchNoSessionBus()
+void Start::launchNoSessionBus()
 {
 #ifdef Q_OS_UNIX
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -186,7 +300,7 @@ void launchNoSessionBus()
 // serves typing into a text box; when no window has a text box that takes typing, none is loaded
 // (the platform's compose plug-in by default, or the one the desktop names, which may start talking
 // to its daemon). Keys still reach buttons and boxes, and the accessibility bridge is untouched.
-void leaveOutWhatIsNeverUsed(const AppDescription &description)
+void Start::leaveOutWhatIsNeverUsed(const AppDescription &description) const
 {
     const bool typing =
         std::any_of(description.windows.begin(), description.windows.end(), [](const WindowType &w) {
@@ -197,46 +311,14 @@ void leaveOutWhatIsNeverUsed(const AppDescription &description)
         qputenv("QT_IM_MODULE", "none");
 }
 
-// Qt 6.4's Wayland client can deadlock while it is torn down, after the game has ended: its display
-// waits for its event thread, which waits inside libwayland for a read that never comes. The windows
-// are gone by then but the process would stay. Nothing is left to do once the game has ended, so a
-// teardown that takes more than a few seconds is cut short, with the game's status.
-void boundTheTeardown(int status)
-{
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
-        return;
-    std::thread([status] {
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        std::_Exit(status);
-    }).detach();
-}
-
 } // namespace
 
-int run(int, char **, AppDescription description)
+int run(AppDescription description)
 {
-    leaveOutWhatIsNeverUsed(description);
-    // The game takes no command line: the toolkit sees the program's name alone, so that none of
-    // its own options (-platform, -reverse, -qwindowgeometry, ...) can change the game.
-    QByteArray exeName = description.exeName.toLocal8Bit();
-    int toolkitArgc = 1;
-    char *toolkitArgv[] = {exeName.data(), nullptr};
-
-    launchNoSessionBus();
-    programName = exeName;
-    std::set_terminate(endOnUncaughtException);
-    StartupMessages messages{.exeName = exeName};
-    startup = &messages;
-    passOn = qInstallMessageHandler(holdStartupMessage);
-    QApplication application(toolkitArgc, toolkitArgv);
-    startPaintWorker();
-    qInstallMessageHandler(watchThreadStarts);
-    failOnScreenTooShallow(exeName);
-    startup = nullptr;
-    for (const HeldMessage &message : messages.held)
-        qt_message_output(message.type,
-                          QMessageLogContext(message.file, message.line, message.function, message.category),
-                          message.text);
+    Start start(description);
+    QApplication application(start.toolkitArgc(), start.toolkitArgv());
+    start.toolkitStarted();
+    start.checkScreen();
 
     Program program(std::move(description));
     program.start();

@@ -8,10 +8,10 @@
 namespace forms {
 
 // Starts the program in a new QApplication and runs its event loop; returns the exit status. The
-// program takes no command line: its arguments are ignored. When the toolkit cannot start (no
-// display to reach, no platform plug-in, a thread it cannot start), cannot draw on the screen, or
-// runs out of memory or threads later, it prints one line to standard error and ends the process
+// program takes no command line: the toolkit sees the description's executable name alone. When the toolkit
+// cannot start (no display to reach, no platform plug-in, a thread it cannot start), cannot draw on the
+// screen, or runs out of memory or threads later, it prints one line to standard error and ends the process
 // with status 1.
-int run(int argc, char **argv, AppDescription description);
+int run(AppDescription description);
 
 } // namespace forms
