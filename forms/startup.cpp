@@ -195,13 +195,17 @@ Start::~Start()
     current_ = nullptr;
 }
 
-// Writes the line piece by piece, allocating nothing (it may be written because memory ran out),
+// Writes the line, allocating nothing (it may be written because memory ran out),
 // and ends the process: the toolkit may be half started or half gone, so none of its destructors run.
 void Start::endWithLine(std::initializer_list<const char *> parts) noexcept
 {
+    char line[2048];
+    std::size_t n = 0;
     for (const char *part : parts)
-        std::fputs(part, stderr);
-    std::fputc('\n', stderr);
+        for (; *part && n + 1 < sizeof line; ++part)
+            line[n++] = *part;
+    line[n] = '\0';
+    std::fprintf(stderr, "%s\n", line);
     std::fflush(stderr);
     std::_Exit(1);
 }

@@ -72,6 +72,8 @@ Surface::Surface(QWidget *parent, Dispatcher &events, const FormDef &def)
     setFocusPolicy(Qt::NoFocus);
     setCursor(windowPointer_);
     QAccessible::installActivationObserver(this);
+    if (parent)
+        window()->installEventFilter(this);
 }
 
 Surface::~Surface()
@@ -194,7 +196,56 @@ void Surface::focusInEvent(QFocusEvent *event)
 
 void Surface::focusOutEvent(QFocusEvent *)
 {
+    endDragWithoutButton();
     update();
+}
+
+// A drag lasts while the left button is held over the window that took its press. Where its release
+// cannot arrive (the window minimised or hidden, the pointer grabbed by another client, the focus
+// gone with no button held), the drag ends there: the outline goes, and the next press, from the
+// mouse, the keyboard path or a screen reader, counts.
+bool Surface::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
+        if (window()->isMinimized())
+            endDrag();
+        break;
+    case QEvent::Hide:
+        endDrag();
+        break;
+    case QEvent::WindowDeactivate:
+        endDragWithoutButton();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Surface::hideEvent(QHideEvent *)
+{
+    endDrag();
+}
+
+void Surface::leaveEvent(QEvent *)
+{
+    endDragWithoutButton();
+}
+
+void Surface::endDragWithoutButton()
+{
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        endDrag();
+}
+
+void Surface::endDrag()
+{
+    if (!dragging_)
+        return;
+    // Nothing takes a drop: the outline vanishes and everything stays as it was.
+    dragging_ = false;
+    update(dragRect_);
 }
 
 void Surface::mousePressEvent(QMouseEvent *event)
@@ -206,8 +257,10 @@ void Surface::mousePressEvent(QMouseEvent *event)
 void Surface::press(QPoint pos, QPoint global, Qt::MouseButton mouseButton, Qt::KeyboardModifiers modifiers,
                     PressFrom from)
 {
+    // A press while a drag is shown means its release was lost: the drag ends, and the press counts.
+    endDrag();
     Image *image = imageAt(pos);
-    if (!image || dragging_)
+    if (!image)
         return;
     if (image->dragMode() == AutomaticDrag) {
         if (mouseButton == Qt::LeftButton) {
@@ -232,6 +285,8 @@ void Surface::press(QPoint pos, QPoint global, Qt::MouseButton mouseButton, Qt::
 void Surface::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    if (dragging_ && !(event->buttons() & Qt::LeftButton))
+        endDrag(); // its release went elsewhere
     if (dragging_)
         moveDrag(pos);
     else
@@ -242,9 +297,7 @@ void Surface::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!dragging_ || event->button() != Qt::LeftButton)
         return;
-    // Nothing takes a drop: the outline vanishes and everything stays as it was.
-    dragging_ = false;
-    update(dragRect_);
+    endDrag();
     updatePointer(event->position().toPoint());
 }
 

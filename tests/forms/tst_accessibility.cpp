@@ -177,6 +177,8 @@ private slots:
     void focusFollowsTheThings();
     void focusComesBackAfterABox();
     void nothingToPressKeepsTabOnTheButtons();
+    void dragWhoseReleaseIsLostEnds_data();
+    void dragWhoseReleaseIsLostEnds();
 
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Yard")); }
@@ -795,6 +797,84 @@ void TestAccessibility::nothingToPressKeepsTabOnTheButtons()
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(expected));
     }
     QCOMPARE(toldFocused(), (QStringList{"B", "A", "B"}));
+}
+
+// A drag of the slot whose release never comes to the window still ends: its outline goes, and the
+// next press counts, from the mouse, a screen reader or the keyboard path alike.
+void TestAccessibility::dragWhoseReleaseIsLostEnds_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("the window is minimised and restored") << "minimised";
+    QTest::newRow("the window is hidden and shown") << "hidden";
+    QTest::newRow("the focus goes with no button held") << "focus";
+    QTest::newRow("the pointer leaves with no button held") << "leave";
+    QTest::newRow("a move with no button held") << "move";
+    QTest::newRow("a press with the button already up") << "press";
+}
+
+void TestAccessibility::dragWhoseReleaseIsLostEnds()
+{
+    QFETCH(QString, cut);
+    forms::Surface &surface = form().surface();
+    QVERIFY(activate());
+    const QImage before = surface.grab().toImage();
+    QTest::mousePress(&surface, Qt::LeftButton, {}, {15, 115});
+    QTest::mouseMove(&surface, {160, 60});
+    QCOMPARE(surface.dragOutline(), QRect(155, 55, 20, 20));
+    QCOMPARE(actionsOf(thing("Lamp")), QStringList()); // refused while the outline is shown
+
+    // The release goes to another window, as under a grab of another client.
+    QWidget elsewhere;
+    elsewhere.setGeometry(400, 100, 50, 50);
+    if (cut != "minimised" && cut != "hidden") {
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+        QTest::mouseRelease(&elsewhere, Qt::LeftButton, {}, {10, 10});
+        QCOMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+        QCOMPARE(surface.dragOutline(), QRect(155, 55, 20, 20));
+    }
+    if (cut == "minimised") {
+        form().showMinimized();
+        QTRY_VERIFY(form().isMinimized());
+        form().showNormal();
+    } else if (cut == "hidden") {
+        form().hide();
+        form().show();
+        // Shown again, the window has the keyboard on its first stop, as a window manager gives it.
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        QApplication::setActiveWindow(&form());
+        form().commandButton("cmdGo").setFocus();
+    } else if (cut == "focus") {
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    } else if (cut == "leave") {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&surface, &leave);
+    } else if (cut == "move") {
+        QMouseEvent move(QEvent::MouseMove, QPointF(170, 70), surface.mapToGlobal(QPointF(170, 70)),
+                         Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(&surface, &move);
+    }
+    if (cut != "press") {
+        QCOMPARE(surface.dragOutline(), QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        QCOMPARE(surface.grab().toImage(), before);
+    }
+
+    // The next click counts.
+    QTest::mouseClick(&surface, Qt::LeftButton, {}, {130, 30});
+    QCOMPARE(surface.dragOutline(), QRect());
+    QCOMPARE(log_.presses.size(), size_t(1));
+    QCOMPARE(log_.presses.back().element, QStringLiteral("imgLamp1"));
+    // A screen reader's press, at once.
+    QCOMPARE(actionsOf(thing("Lamp")), QStringList{QAccessibleActionInterface::pressAction()});
+    press(thing("Lamp"));
+    QTRY_COMPARE(log_.presses.size(), size_t(2));
+    // And the keyboard path.
+    tabTo(QStringLiteral("Lamp"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(log_.presses.size(), size_t(3));
+    QCOMPARE(log_.presses.back().element, QStringLiteral("imgLamp1"));
 }
 
 QTEST_MAIN(TestAccessibility)

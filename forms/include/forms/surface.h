@@ -74,11 +74,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void accessibilityActiveChanged(bool active) override;
     void updatePointer(QPoint pos);
     void moveDrag(QPoint pos);
+    void endDrag();
+    void endDragWithoutButton();
 
     Dispatcher &events_;
     QColor backColor_;
