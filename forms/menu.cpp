@@ -21,23 +21,35 @@ void MenuItem::setVisible(bool visible)
     action_->setVisible(visible);
 }
 
-Menu::Menu(QWidget *owner, const ElementDef &def) : name_(def.name), popup_(new QMenu(def.caption, owner))
+Menu::Menu(QWidget *owner, const ElementDef &def) : name_(def.name), caption_(def.caption), owner_(owner)
 {
     if (def.visible)
         qFatal("Menu %s: menus serve only as popups and must be declared hidden", qPrintable(def.name));
-    // Screen readers name the popup after its menu.
-    popup_->setAccessibleName(def.caption);
     items_.reserve(def.items.size());
     for (const MenuItemDef &item : def.items) {
         // Captions are shown as they stand: "&" marks no access key in these menus.
         QString text = item.caption;
         text.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction *action = popup_->addAction(text);
+        auto *action = new QAction(text, owner);
         action->setObjectName(item.name);
         items_.emplace_back(item, action);
     }
 }
 
 Menu::~Menu() = default;
+
+QMenu *Menu::popup() const
+{
+    // Made when it first opens, not with its window: the scene's four popups cost a sixth of the
+    // work of showing it, and most are opened late or never.
+    if (!popup_) {
+        popup_ = new QMenu(caption_, owner_);
+        // Screen readers name the popup after its menu.
+        popup_->setAccessibleName(caption_);
+        for (const MenuItem &item : items_)
+            popup_->addAction(item.action());
+    }
+    return popup_;
+}
 
 } // namespace forms

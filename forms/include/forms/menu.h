@@ -38,13 +38,16 @@ public:
     ~Menu();
 
     const QString &name() const { return name_; }
-    QMenu *popup() const { return popup_; }
+    // The popup of its items, owned by the menu's window.
+    QMenu *popup() const;
     const std::vector<MenuItem> &items() const { return items_; }
     std::vector<MenuItem> &items() { return items_; }
 
 private:
     QString name_;
-    QMenu *popup_;
+    QString caption_;
+    QWidget *owner_;
+    mutable QMenu *popup_ = nullptr;
     std::vector<MenuItem> items_;
 };
 
