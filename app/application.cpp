@@ -15,7 +15,8 @@ forms::AppDescription application()
         .projectName = QStringLiteral("Project1"),
         .version = QString::fromUtf8(kVersion),
         .icon = {assets::icon16(), assets::icon32()},
-        .font = assets::font(),
+        .fonts = {assets::font(), assets::boldFont()},
+        .fontFamily = assets::fontFamily(),
         // dist/linux/io.github.quibgame.Quib.desktop.in, whose StartupWMClass is the windows' class,
         // the application title.
         .desktopEntry = QStringLiteral("io.github.quibgame.Quib"),

@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QProxyStyle>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -28,21 +30,24 @@ public:
 
 } // namespace
 
-void applyLook(const QByteArray &bytes)
+void applyLook(const QList<QByteArray> &faces, const QString &family)
 {
     QApplication::setStyle(new WordsOnlyStyle);
     // One font for every control, popup and box, at 11 pixels, the size at which the captions and
     // texts fit the places their definitions give them: the program's own, registered from its
-    // bytes, else the platform's sans serif.
+    // bytes and asked for by its family's name, else the platform's sans serif. Its bold face is the
+    // one a text in bold (a box's title, as measured) takes.
     QFont font;
-    if (!bytes.isEmpty()) {
-        const int id = QFontDatabase::addApplicationFontFromData(bytes);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
+    if (!faces.isEmpty()) {
+        const bool read = std::all_of(faces.begin(), faces.end(), [&](const QByteArray &face) {
+            const int id = QFontDatabase::addApplicationFontFromData(face);
+            return QFontDatabase::applicationFontFamilies(id).contains(family);
+        });
+        if (read)
+            font.setFamilies({family});
+        else
             qWarning(
                 "The program's font could not be read; its texts are drawn in the platform's sans serif");
-        else
-            font.setFamilies(families);
     }
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 namespace forms {
 
 // Sets the application's style and font; call once the QApplication exists, before any window is
-// built. `font` is the bytes of the font to draw every text in (AppDescription::font), registered
-// from memory; empty, the platform's sans serif.
-void applyLook(const QByteArray &font);
+// built. `faces` are the bytes of the font to draw every text in, registered from memory, and
+// `family` the family they make (AppDescription::fonts and fontFamily); no faces, the platform's
+// sans serif.
+void applyLook(const QList<QByteArray> &faces, const QString &family);
 
 } // namespace forms

@@ -18,7 +18,7 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     installAccessibility(Form::staticMetaObject);
     // Windows end the program through unload(), which knows about hidden but loaded windows.
     QApplication::setQuitOnLastWindowClosed(false);
-    applyLook(description_.font);
+    applyLook(description_.fonts, description_.fontFamily);
     if (!description_.icon.isEmpty()) {
         QIcon icon;
         for (const QImage &size : description_.icon)

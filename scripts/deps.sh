@@ -2,11 +2,11 @@
 # Installs the Debian packages the game needs to build and run ("play"), to be made into a Debian
 # package ("package"), to be tested ("test"), to be measured ("bench"), or to be built for Windows
 # ("windows": scripts/windows.sh, which builds Qt for Windows from Debian's source of it). The build
-# makes the game's font from DejaVu Sans (fonts-dejavu-core) with fontTools' pyftsubset (fonttools).
+# makes the game's font from DejaVu Sans (fonts-dejavu-core) with fontTools (python3-fonttools).
 # As root it installs what is missing; otherwise it names the one command to run and changes nothing.
 set -euo pipefail
 
-play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core fonttools)
+play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core python3-fonttools)
 package=("${play[@]}" dpkg-dev file)
 test=("${package[@]}" xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
     fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian

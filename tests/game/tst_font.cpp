@@ -1,7 +1,8 @@
 // The game draws its texts in its own font, whatever fonts the machine has: the intro, a popup and a
 // message box, drawn by the real game under a fontconfig that offers DejaVu (the fonts the game's
 // places were made for), only Liberation, or no font at all, are the same picture, pixel for pixel,
-// and every text in them is set in the game's DejaVu Sans of printable ASCII alone.
+// and every text in them is set in the game's own Quib Sans (made from DejaVu Sans) of printable
+// ASCII alone; and that font draws as the installed DejaVu Sans does.
 //
 // Each drawing is made by this program run again (QUIB_DRAW_TO names its folder) under a private
 // FONTCONFIG_FILE, as fontconfig reads its configuration once per process.
@@ -14,6 +15,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -175,6 +177,58 @@ private slots:
                  qPrintable(reference.families.join(", ")));
     }
 
+    // The game's font draws as the DejaVu Sans it is made from, under the machine's own fontconfig:
+    // every printable character and the words in which DejaVu joins f with f, i or l, regular at 11
+    // pixels (every text) and in its own bold face at 15 (the size a box's title is measured at).
+    // tests/e2e/fonts.sh runs this on the xcb platform too, where the machine's hinting applies.
+    void drawsAsDejaVu_data()
+    {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QString>("text");
+        QString ascii;
+        for (char c = ' '; c <= '~'; ++c)
+            ascii += QLatin1Char(c);
+        const QString joined = QStringLiteral("finally flames off affix baffled Office");
+        QTest::newRow("regular, printable ASCII") << false << 11 << ascii;
+        QTest::newRow("regular, f joined") << false << 11 << joined;
+        QTest::newRow("bold, printable ASCII") << true << 15 << ascii;
+        QTest::newRow("bold, f joined") << true << 15 << joined;
+    }
+
+    void drawsAsDejaVu()
+    {
+        QFETCH(bool, bold);
+        QFETCH(int, pixels);
+        QFETCH(QString, text);
+        // The game's look, its font registered as the game registers it.
+        const forms::Program program(quib::application());
+        QCOMPARE(QApplication::font().families(), QStringList{QStringLiteral("Quib Sans")});
+        const auto draw = [&](const QFont &font) {
+            const QFontMetrics metrics(font);
+            QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(2, 2 + metrics.ascent(), text);
+            return image;
+        };
+        QList<QImage> drawings;
+        for (const QString &family : {QStringLiteral("Quib Sans"), QStringLiteral("DejaVu Sans")}) {
+            QFont font(family);
+            font.setPixelSize(pixels);
+            font.setBold(bold);
+            // Set in a face of that family of its own, not one made bold from the regular face.
+            const QRawFont raw = QRawFont::fromFont(font);
+            QCOMPARE(raw.familyName(), family);
+            QCOMPARE(raw.weight() >= QFont::Bold, bold);
+            drawings << draw(font);
+        }
+        const QString difference = firstDifference(drawings[0], drawings[1]);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     void sameTexts_data()
     {
         QTest::addColumn<QString>("fonts");   // the one folder fontconfig reads
@@ -213,12 +267,12 @@ private slots:
         QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("the box: ") + box));
 
         // Every text in the game's font, at the 11 pixels its places are made for: its texts are set
-        // in the game's own DejaVu Sans, never in one the machine offers.
+        // in the game's own Quib Sans, never in one the machine offers.
         const QStringList texts = {QStringLiteral("story"), QStringLiteral("BEGIN"), QStringLiteral("popup"),
                                    QStringLiteral("box's prompt"), QStringLiteral("box's button")};
         QCOMPARE(drawing.fonts.size(), texts.size());
         for (int i = 0; i < texts.size(); ++i)
-            QCOMPARE(drawing.fonts[i], texts[i] + QStringLiteral(": DejaVu Sans 11px, printable ASCII"));
+            QCOMPARE(drawing.fonts[i], texts[i] + QStringLiteral(": Quib Sans 11px, printable ASCII"));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 namespace assets {
 
@@ -20,7 +21,10 @@ QImage quib();
 // The window icon's 16 and 32 pixel images.
 QImage icon16();
 QImage icon32();
-// The font every text is drawn in, a TrueType font: DejaVu Sans with the printable ASCII characters.
+// The font every text is drawn in, the game's own family, in two TrueType faces (regular and bold)
+// of the printable ASCII characters and the f-ligatures, made from DejaVu Sans.
+QString fontFamily();
 QByteArray font();
+QByteArray boldFont();
 
 } // namespace assets

@@ -23,10 +23,12 @@ struct AppDescription
     QString projectName{};
     QString version{};
     QList<QImage> icon{}; // the application icon's sizes, shown in every window's frame
-    // The font every control, popup and box draws its text in: a TrueType or OpenType font's bytes,
-    // registered from memory before any window is built, so that the look is the same whatever
-    // fonts the machine has. Empty: the platform's sans serif.
-    QByteArray font{};
+    // The font every control, popup and box draws its text in: the faces of one family, each a
+    // TrueType or OpenType font's bytes, registered from memory before any window is built, and the
+    // family's name, which every text asks for. A name no installed font has keeps the look the same
+    // whatever fonts the machine has. No faces: the platform's sans serif.
+    QList<QByteArray> fonts{};
+    QString fontFamily{};
     // The installed desktop entry's id (its file name without ".desktop"), through which the desktop
     // finds the launcher, name and icon of the running windows (the Wayland app id).
     QString desktopEntry{};
