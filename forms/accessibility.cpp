@@ -10,49 +10,24 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace forms {
 
 namespace {
 
-// One named thing of a surface: its graphics of that name, front-most first. Like a cell of an item
+// One named thing of a surface (keyboardpath.h) as a screen reader sees it. Like a cell of an item
 // view it has no QObject of its own; its identity lasts as long as its surface's interface.
 class ThingInterface : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
     ThingInterface(Surface &surface, QString name) : surface_(&surface), name_(std::move(name)) {}
 
-    void add(const Graphic &graphic) { graphics_.push_back(&graphic); }
     const QString &name() const { return name_; }
-
-    // The front-most visible graphic, or none while the thing is hidden.
-    const Graphic *shown() const
-    {
-        for (const Graphic *graphic : graphics_)
-            if (graphic->isVisible())
-                return graphic;
-        return nullptr;
-    }
-
-    // A thing is pressable as a mouse player's press on one of its images would run a handler.
-    bool isHotspot() const
-    {
-        return std::any_of(graphics_.begin(), graphics_.end(),
-                           [](const Graphic *graphic) { return graphic->takesPress(); });
-    }
-
-    // Where a press on the thing lands, in the surface's coordinates.
-    QPoint middle() const { return shown()->bounds().center(); }
-
-    // Whether a left press at the thing's middle would reach its handler now.
-    bool canPress() const
-    {
-        if (!surface_ || !shown() || surface_->inputBlocked() || !surface_->dragOutline().isNull())
-            return false;
-        const Image *hit = surface_->imageAt(middle());
-        return hit && hit->accessibleName() == name_ && hit->takesPress();
-    }
+    const Thing *thing() const { return surface_ ? surface_->keyboardPath().thing(name_) : nullptr; }
+    bool shown() const { return thing() && thing()->shown(); }
+    bool isHotspot() const { return thing() && thing()->takesPress(); }
 
     bool isValid() const override { return !surface_.isNull(); }
     QObject *object() const override { return nullptr; }
@@ -70,17 +45,26 @@ public:
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
-        const Graphic *graphic = shown();
-        if (!surface_ || !graphic)
+        if (!shown())
             return {};
-        const QRect bounds = graphic->bounds();
-        return {surface_->mapToGlobal(bounds.topLeft()), bounds.size()};
+        const QRect place = thing()->place();
+        return {surface_->mapToGlobal(place.topLeft()), place.size()};
     }
     QAccessible::Role role() const override
     {
         return isHotspot() ? QAccessible::Button : QAccessible::Graphic;
     }
-    QAccessible::State state() const override;
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const Thing *own = thing();
+        state.invisible = !shown();
+        state.hasPopup = isHotspot();
+        state.focusable = own && own->actsOnPointer() && surface_->keyboardPathActive();
+        state.focused = own && surface_->keyboardPathActive() && surface_->keyboardPath().focused() == own &&
+                        surface_->hasFocus();
+        return state;
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -92,11 +76,15 @@ public:
     // Offered only while it would be taken, so that nothing is pressable behind a popup or a box.
     QStringList actionNames() const override
     {
-        return canPress() ? QStringList{pressAction()} : QStringList();
+        return surface_ && surface_->canPress(name_) ? QStringList{pressAction()} : QStringList();
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
-    // Returns at once, as a real press is queued too; the press is made only if it still can be.
-    void doAction(const QString &action) override;
+    // Returns at once, as a real press is queued too.
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && surface_)
+            surface_->pressThing(name_);
+    }
 
     // What screen readers were last told: whether it was shown, and where.
     bool announcedShown = false;
@@ -107,32 +95,19 @@ public:
 private:
     QPointer<Surface> surface_;
     QString name_;
-    std::vector<const Graphic *> graphics_;
 };
 
-// The surface as a plain pane whose children are its visible things in reading order: top to bottom,
-// then left to right.
+// The surface as a plain pane whose children are its shown things in reading order.
 class SurfaceInterface : public QAccessibleWidget
 {
 public:
     explicit SurfaceInterface(Surface *surface) : QAccessibleWidget(surface, QAccessible::Pane)
     {
-        for (const auto &graphic : surface->graphics()) {
-            const QString &name = graphic->accessibleName();
-            if (name.isEmpty())
-                continue;
-            auto it = std::find_if(things_.begin(), things_.end(),
-                                   [&](const ThingInterface *thing) { return thing->name() == name; });
-            if (it == things_.end()) {
-                things_.push_back(new ThingInterface(*surface, name));
-                QAccessible::registerAccessibleInterface(things_.back());
-                it = things_.end() - 1;
-            }
-            (*it)->add(*graphic);
-        }
-        for (ThingInterface *thing : things_) {
-            thing->announcedShown = thing->shown();
-            thing->announcedRect = thing->rect();
+        for (const Thing &thing : surface->keyboardPath().things()) {
+            things_.push_back(new ThingInterface(*surface, thing.name()));
+            QAccessible::registerAccessibleInterface(things_.back());
+            things_.back()->announcedShown = things_.back()->shown();
+            things_.back()->announcedRect = things_.back()->rect();
         }
     }
 
@@ -155,12 +130,8 @@ public:
     std::vector<ThingInterface *> shownThings() const
     {
         std::vector<ThingInterface *> shown;
-        for (ThingInterface *thing : things_)
-            if (thing->shown())
-                shown.push_back(thing);
-        std::stable_sort(shown.begin(), shown.end(), [](const ThingInterface *l, const ThingInterface *r) {
-            return readsBefore(l->shown()->bounds(), r);
-        });
+        for (const Thing *thing : surface()->keyboardPath().shown())
+            shown.push_back(this->thing(thing->name()));
         return shown;
     }
 
@@ -182,10 +153,26 @@ public:
         const Image *image = surface()->imageAt(surface()->mapFromGlobal(QPoint(x, y)));
         return image ? thing(image->accessibleName()) : nullptr;
     }
+    QAccessibleInterface *focusChild() const override
+    {
+        const Thing *focused = surface()->keyboardPathActive() ? surface()->keyboardPath().focused() : nullptr;
+        return focused && surface()->hasFocus() ? thing(focused->name()) : QAccessibleWidget::focusChild();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        // While there are things on the path the focus is on one of them: the plain pane around them
+        // never claims it, not even between the going of one and the focus on the next.
+        if (surface()->keyboardPathActive() && !surface()->keyboardPath().path().empty())
+            state.focused = false;
+        return state;
+    }
 
-    // Tells screen readers what changed in the things that `due` selects by the depth of their change.
+    // Tells screen readers what changed in the things that `due` selects by the depth of their
+    // change; the focus follows the things first, so that a thing that goes is no longer focused.
     template <typename Due> void announce(Due due)
     {
+        surface()->settleFocus();
         for (ThingInterface *thing : things_) {
             if (thing->changedAt < 0 || !due(thing->changedAt))
                 continue;
@@ -208,111 +195,12 @@ public:
             thing->announcedShown = shown;
             thing->announcedRect = rect;
         }
-        settleFocus();
     }
 
     bool flushQueued = false;
 
-    // ---- The keyboard path -----------------------------------------------------------------------
-
-    // The things that take the focus: those shown that take a press, in reading order.
-    std::vector<ThingInterface *> path() const
-    {
-        std::vector<ThingInterface *> things = shownThings();
-        std::erase_if(things, [](const ThingInterface *thing) { return !thing->isHotspot(); });
-        return things;
-    }
-
-    // The thing that holds the focus while the surface has it, if it is still on the path.
-    ThingInterface *focused() const
-    {
-        const auto things = path();
-        auto it = std::find_if(things.begin(), things.end(),
-                               [this](const ThingInterface *thing) { return thing->name() == focused_; });
-        return it == things.end() ? nullptr : *it;
-    }
-
-    // The focus goes to the thing (or to none); `tell` reports it, if the surface has the focus.
-    void focus(ThingInterface *thing, bool tell)
-    {
-        const bool changed = (thing ? thing->name() : QString()) != focused_;
-        redrawFocus();
-        focused_ = thing ? thing->name() : QString();
-        if (thing)
-            focusedPlace_ = thing->shown()->bounds();
-        redrawFocus();
-        if (changed && tell)
-            reportFocus();
-    }
-
-    // Tells screen readers which thing has the focus, as a widget's focus is told.
-    void reportFocus()
-    {
-        ThingInterface *thing = focused();
-        if (!thing || !surface()->hasFocus())
-            return;
-        QAccessibleEvent event(thing, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
-
-    // After a change: a focused thing that moved keeps the focus; one that left the path hands it to
-    // the next thing after the place where it stood, in reading order (the first when none follows).
-    // With no thing left the focus goes on to the buttons.
-    void settleFocus()
-    {
-        if (focused_.isEmpty())
-            return;
-        if (ThingInterface *thing = focused()) {
-            if (thing->shown()->bounds() != focusedPlace_)
-                focus(thing, false);
-            return;
-        }
-        const auto things = path();
-        auto next = std::find_if(things.begin(), things.end(), [this](const ThingInterface *thing) {
-            return readsBefore(focusedPlace_, thing);
-        });
-        if (next == things.end())
-            next = things.begin();
-        if (next != things.end()) {
-            focus(*next, true);
-            return;
-        }
-        focus(nullptr, false);
-        if (surface()->hasFocus())
-            surface()->passFocusOn(true);
-    }
-
-    QRect focusedPlace() const
-    {
-        const ThingInterface *thing = focused();
-        return thing ? thing->shown()->bounds() : QRect();
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        // The focus is on the thing within: the plain pane around it does not claim it.
-        if (focused())
-            state.focused = false;
-        return state;
-    }
-
-    static bool readsBefore(const QRect &place, const ThingInterface *thing)
-    {
-        const QRect other = thing->shown()->bounds();
-        return place.top() != other.top() ? place.top() < other.top() : place.left() < other.left();
-    }
-
 private:
-    void redrawFocus()
-    {
-        if (!focusedPlace_.isNull())
-            surface()->update(focusedPlace_);
-    }
-
     std::vector<ThingInterface *> things_; // in the order of the definition
-    QString focused_;                      // the name of the thing on the keyboard path that has the focus
-    QRect focusedPlace_;                   // where it stood when last seen
 };
 
 SurfaceInterface *interfaceOf(const Surface &surface)
@@ -321,29 +209,15 @@ SurfaceInterface *interfaceOf(const Surface &surface)
         QAccessible::queryAccessibleInterface(const_cast<Surface *>(&surface)));
 }
 
-QAccessible::State ThingInterface::state() const
+// Tells screen readers which thing has the focus, as a widget's focus is told.
+void reportFocus(Surface *surface, const QString &name)
 {
-    QAccessible::State state;
-    state.invisible = !shown();
-    state.hasPopup = isHotspot();
-    state.focusable = isHotspot() && keyboardPathActive();
-    const SurfaceInterface *parent = surface_ ? interfaceOf(*surface_) : nullptr;
-    state.focused = parent && parent->focused() == this && surface_->hasFocus();
-    return state;
-}
-
-void ThingInterface::doAction(const QString &action)
-{
-    if (action != pressAction() || !canPress())
+    SurfaceInterface *interface = interfaceOf(*surface);
+    ThingInterface *thing = interface ? interface->thing(name) : nullptr;
+    if (!thing || !QAccessible::isActive())
         return;
-    QTimer::singleShot(0, surface_.data(), [surface = surface_.data(), name = name_] {
-        SurfaceInterface *parent = interfaceOf(*surface);
-        ThingInterface *thing = parent ? parent->thing(name) : nullptr;
-        if (!thing || !thing->canPress())
-            return;
-        const QPoint at = thing->middle();
-        surface->press(at, surface->mapToGlobal(at), Qt::LeftButton, Qt::NoModifier, PressFrom::Assistive);
-    });
+    QAccessibleEvent event(thing, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 // A label, such as a message box's prompt, reads as text, not only as a name.
@@ -385,17 +259,57 @@ private:
     QString all() const { return static_cast<QLabel *>(widget())->text(); }
 };
 
+// A window, read by its title, and by its description until it has given the keyboard away once (to
+// a popup, a box or another window). A screen reader reads the name and description of a window each
+// time it becomes active again; the player heard what the window is when it opened, and hears its
+// name alone when it comes back, before the thing that has the focus.
+class WindowInterface : public QAccessibleWidget
+{
+public:
+    explicit WindowInterface(QWidget *window) : QAccessibleWidget(window, QAccessible::Window)
+    {
+        window->installEventFilter(new Watch(window, described_));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Description && !*described_ ? QString() : QAccessibleWidget::text(t);
+    }
+
+private:
+    // Tells when the window was active and is no longer.
+    class Watch : public QObject
+    {
+    public:
+        Watch(QObject *window, std::shared_ptr<bool> described) : QObject(window), described_(std::move(described)) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == parent() && event->type() == QEvent::WindowDeactivate)
+                *described_ = false;
+            return false;
+        }
+
+    private:
+        std::shared_ptr<bool> described_;
+    };
+
+    std::shared_ptr<bool> described_ = std::make_shared<bool>(true);
+};
+
 const QMetaObject *windowClass = nullptr;
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (auto *label = qobject_cast<QLabel *>(object))
         return new LabelInterface(label);
-    if (auto *surface = qobject_cast<Surface *>(object))
+    if (auto *surface = qobject_cast<Surface *>(object)) {
+        QObject::connect(surface, &Surface::thingFocused, surface,
+                         [surface](const QString &name) { reportFocus(surface, name); });
         return new SurfaceInterface(surface);
+    }
     // A window, not a plain client area: screen readers announce a window by its title.
     if (object->isWidgetType() && windowClass && object->metaObject()->inherits(windowClass))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+        return new WindowInterface(static_cast<QWidget *>(object));
     return nullptr;
 }
 
@@ -436,65 +350,6 @@ void handlerFinished(Surface &surface, int depth)
         return;
     if (SurfaceInterface *interface = interfaceOf(surface))
         interface->announce([depth](int changedAt) { return changedAt >= depth; });
-}
-
-bool keyboardPathActive()
-{
-    return QAccessible::isActive();
-}
-
-void surfaceFocused(Surface &surface, Qt::FocusReason reason)
-{
-    SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
-    if (!interface)
-        return;
-    const auto things = interface->path();
-    if (things.empty()) {
-        interface->focus(nullptr, false);
-        surface.passFocusOn(reason != Qt::BacktabFocusReason);
-        return;
-    }
-    if (reason == Qt::TabFocusReason)
-        interface->focus(things.front(), false);
-    else if (reason == Qt::BacktabFocusReason)
-        interface->focus(things.back(), false);
-    else if (!interface->focused())
-        interface->settleFocus();
-    if (!interface->focused())
-        interface->focus(things.front(), false);
-    // Qt tells of the surface's own focus once this returns: the thing's is told after it.
-    QTimer::singleShot(0, &surface, [&surface] {
-        if (SurfaceInterface *interface = interfaceOf(surface))
-            interface->reportFocus();
-    });
-}
-
-bool stepFocus(Surface &surface, bool forward)
-{
-    SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
-    if (!interface)
-        return false;
-    const auto things = interface->path();
-    auto it = std::find(things.begin(), things.end(), interface->focused());
-    if (it == things.end())
-        return false;
-    if (forward ? it + 1 == things.end() : it == things.begin())
-        return false;
-    interface->focus(forward ? *(it + 1) : *(it - 1), true);
-    return true;
-}
-
-void pressFocused(Surface &surface)
-{
-    SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
-    if (ThingInterface *thing = interface ? interface->focused() : nullptr)
-        thing->doAction(QAccessibleActionInterface::pressAction());
-}
-
-QRect focusedPlace(const Surface &surface)
-{
-    const SurfaceInterface *interface = keyboardPathActive() ? interfaceOf(surface) : nullptr;
-    return interface ? interface->focusedPlace() : QRect();
 }
 
 } // namespace forms

@@ -37,8 +37,7 @@ public:
     }
 };
 
-// A popup opened from the keyboard path or by a screen reader opens with its first listed item
-// selected, so that a screen reader reads it at once. On X11 the popup's own window then takes the
+// A popup opened while a screen reader listens opens with its first listed item selected, so that a screen reader reads it at once. On X11 the popup's own window then takes the
 // focus, and the accessibility bridge tells of the window beneath as activated, after the item was
 // told focused; a screen reader would read that window instead. The item is told focused once more
 // after it.
@@ -166,7 +165,10 @@ void Form::build(const FormDef &def)
                      [](const auto &l, const auto &r) { return l.first < r.first; });
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
-    // The surface comes last; it takes the focus only while its things are on the keyboard path.
+    // The surface comes last; it takes the focus only while its things are on the keyboard path
+    // (the constructor sets its policy once the handlers are bound). Qt orders only widgets that
+    // take the focus, so it is placed while it does.
+    surface_->setFocusPolicy(Qt::TabFocus);
     if (!tabOrder.empty())
         setTabOrder(tabOrder.back().second, surface_);
     if (!tabOrder.empty())
@@ -274,8 +276,10 @@ void Form::popupMenu(const QString &menuName)
         chosen = action;
         popup->hide();
     });
+    // Opened by the keyboard path or a screen reader's action, or by any press while a screen reader
+    // is on (its own click is a pointer press): a mouse player's press alone selects nothing.
     std::optional<FirstItemSelected> firstSelected;
-    if (surface_->pressIsAssistive())
+    if (surface_->pressIsAssistive() || surface_->keyboardPathActive())
         firstSelected.emplace(*popup);
     popup->exec(surface_->pointerOnScreen());
     firstSelected.reset();

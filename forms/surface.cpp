@@ -1,7 +1,6 @@
 #include <forms/surface.h>
 
-#include "accessibility.h"
-
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -9,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace forms {
@@ -81,16 +81,56 @@ Surface::~Surface()
     QAccessible::removeActivationObserver(this);
 }
 
+bool Surface::keyboardPathActive() const
+{
+    return QAccessible::isActive();
+}
+
 void Surface::updateFocusPolicy()
 {
-    // A surface with nothing to press stays off the path, as it would only pass the focus on.
-    const bool pressable = std::any_of(graphics_.begin(), graphics_.end(),
-                                       [](const auto &graphic) { return graphic->takesPress(); });
-    const bool onPath = keyboardPathActive() && pressable;
+    // A surface with nothing to act on stays off the path, as it would only pass the focus on.
+    const auto &things = path_.things();
+    const bool actable =
+        std::any_of(things.begin(), things.end(), [](const Thing &thing) { return thing.actsOnPointer(); });
+    const bool onPath = keyboardPathActive() && actable;
     setFocusPolicy(onPath ? Qt::TabFocus : Qt::NoFocus);
     if (!onPath && hasFocus())
-        passFocusOn(true);
+        QWidget::focusNextPrevChild(true);
     update();
+}
+
+void Surface::settleFocus()
+{
+    if (!keyboardPathActive())
+        return;
+    const QRect before = path_.focusedPlace().isNull() ? QRect() : path_.focusedPlace();
+    const bool moved = path_.settle();
+    if (moved || before != path_.focusedPlace())
+        focusMoved(before);
+    if (!path_.focused() && hasFocus())
+        QWidget::focusNextPrevChild(true);
+}
+
+void Surface::focusMoved(const QRect &before)
+{
+    if (!before.isNull())
+        update(before);
+    if (!path_.focusedPlace().isNull())
+        update(path_.focusedPlace());
+    if (!hasFocus() || focusTellQueued_)
+        return;
+    focusTellQueued_ = true;
+    QTimer::singleShot(0, this, [this] { tellFocus(); });
+}
+
+void Surface::tellFocus()
+{
+    focusTellQueued_ = false;
+    const Thing *thing = path_.focused();
+    if (!thing || !hasFocus() || thing->name() == focusTold_)
+        return;
+    focusTold_ = thing->name();
+    emit thingFocused(focusTold_);
 }
 
 void Surface::accessibilityActiveChanged(bool)
@@ -101,6 +141,7 @@ void Surface::accessibilityActiveChanged(bool)
 void Surface::add(std::unique_ptr<Graphic> graphic)
 {
     graphic->setListener(this);
+    path_.add(*graphic);
     graphics_.push_back(std::move(graphic));
 }
 
@@ -162,7 +203,7 @@ void Surface::paintEvent(QPaintEvent *event)
         }
     }
     // The focused thing of the keyboard path, framed two pixels wide inside its place.
-    const QRect focused = hasFocus() ? focusedPlace(*this) : QRect();
+    const QRect focused = hasFocus() && keyboardPathActive() ? path_.focusedPlace() : QRect();
     if (!focused.isNull()) {
         painter.setPen(
             QPen(palette().color(QPalette::Highlight), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -173,7 +214,14 @@ void Surface::paintEvent(QPaintEvent *event)
 
 bool Surface::focusNextPrevChild(bool next)
 {
-    return (hasFocus() && stepFocus(*this, next)) || QWidget::focusNextPrevChild(next);
+    if (hasFocus() && keyboardPathActive()) {
+        const QRect before = path_.focusedPlace();
+        if (path_.step(next)) {
+            focusMoved(before);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Surface::keyPressEvent(QKeyEvent *event)
@@ -182,7 +230,8 @@ void Surface::keyPressEvent(QKeyEvent *event)
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && !event->isAutoRepeat() &&
         (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        pressFocused(*this);
+        if (const Thing *thing = keyboardPathActive() ? path_.focused() : nullptr)
+            pressThing(thing->name());
         return;
     }
     QWidget::keyPressEvent(event);
@@ -190,8 +239,16 @@ void Surface::keyPressEvent(QKeyEvent *event)
 
 void Surface::focusInEvent(QFocusEvent *event)
 {
-    surfaceFocused(*this, event->reason());
     update();
+    if (!keyboardPathActive())
+        return;
+    if (!path_.enter(event->reason())) {
+        QWidget::focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+        return;
+    }
+    // Qt tells of the surface's own focus once this returns: the thing's is told after it.
+    focusTold_.clear();
+    focusMoved(QRect());
 }
 
 void Surface::focusOutEvent(QFocusEvent *)
@@ -280,6 +337,27 @@ void Surface::press(QPoint pos, QPoint global, Qt::MouseButton mouseButton, Qt::
     events_.dispatch(image->mouseDown, button, shiftOf(modifiers), float(at.x()), float(at.y()));
     pressedAt_.reset();
     pressFrom_.reset();
+}
+
+bool Surface::canPress(const QString &name) const
+{
+    const Thing *thing = path_.thing(name);
+    if (!thing || !thing->shown() || inputBlocked() || dragging_)
+        return false;
+    const Image *hit = imageAt(thing->place().center());
+    return hit && hit->accessibleName() == name && hit->takesPress();
+}
+
+void Surface::pressThing(const QString &name)
+{
+    if (!canPress(name))
+        return;
+    QTimer::singleShot(0, this, [this, name] {
+        if (!canPress(name))
+            return;
+        const QPoint at = path_.thing(name)->place().center();
+        press(at, mapToGlobal(at), Qt::LeftButton, Qt::NoModifier, PressFrom::Assistive);
+    });
 }
 
 void Surface::mouseMoveEvent(QMouseEvent *event)

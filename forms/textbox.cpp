@@ -5,6 +5,7 @@ namespace forms {
 TextBox::TextBox(QWidget *parent, const ElementDef &def) : QPlainTextEdit(parent)
 {
     setObjectName(def.name);
+    setAccessibleName(def.accessibleName);
     setGeometry(pixelRect(boxOf(def)));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,8 +6,9 @@
 namespace intro {
 
 inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419");
-// What a screen reader says of the window and of its title picture.
-inline const QString kDescription = QStringLiteral("The story of the quest");
+// What a screen reader calls the story's box and the title picture; it reads the story itself as
+// what the window is, at once when the window opens.
+inline const QString kStoryName = QStringLiteral("The story of the quest");
 inline const QString kTitleName =
     QStringLiteral("Title picture: QUIB, The quest for the 419th Zubbit, with the creature Quib");
 inline const QString kBegin = QStringLiteral("&BEGIN >");

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -21,8 +22,8 @@ using namespace fixture;
 namespace {
 
 // A yard: a crate that opens a menu, a lamp of two frames, a bird that comes and goes (each of them
-// takes a press), a pack slot
-// that drags, a patch without a name over a corner of the crate, the ground beneath, and a button.
+// takes a press), a pack slot that drags, a patch without a name over a corner of the crate, the
+// ground beneath, and two buttons.
 forms::WindowType yard(Log &log)
 {
     using forms::Kind;
@@ -32,7 +33,8 @@ forms::WindowType yard(Log &log)
         .caption = "Yard",
         .clientArea = rect(100, 100, 220, 160),
         .elements = {
-            {.kind = Kind::CommandButton, .name = "cmdGo", .place = rect(170, 130, 40, 20), .caption = "&Go"},
+            {.kind = Kind::CommandButton, .name = "cmdGo", .place = rect(170, 130, 40, 20), .caption = "&Go", .tabIndex = 0},
+            {.kind = Kind::CommandButton, .name = "cmdStop", .place = rect(170, 105, 40, 20), .caption = "&Stop", .tabIndex = 1},
             {.kind = Kind::Image, .name = "imgPatch", .place = rect(60, 60, 10, 10)},
             {.kind = Kind::Image, .name = "imgBird", .accessibleName = "Bird", .place = rect(30, 30, 20, 20), .visible = false},
             {.kind = Kind::Image, .name = "imgSlot", .accessibleName = "Slot in the pack", .place = rect(10, 110, 20, 20), .dragMode = forms::AutomaticDrag},
@@ -68,7 +70,7 @@ forms::WindowType yard(Log &log)
                                 me.image("imgLamp2").setVisible(true);
                             }),
              forms::onClick("itmBurn", log.note("itmBurn")), forms::onClick("itmAsk", log.note("itmAsk")),
-             forms::onClick("cmdGo", log.note("cmdGo"))}};
+             forms::onClick("cmdGo", log.note("cmdGo")), forms::onClick("cmdStop", log.note("cmdStop"))}};
 }
 
 // The accessible events that name one of the surface's things, as "event name".
@@ -85,8 +87,27 @@ QStringList &toldFocused()
     return log;
 }
 
+// The surface watched, and whether its pane claimed the focus, while it had the keyboard, at any
+// event told while a thing was on the path.
+QPointer<forms::Surface> &watchedSurface()
+{
+    static QPointer<forms::Surface> surface;
+    return surface;
+}
+
+bool &paneClaimedFocus()
+{
+    static bool claimed = false;
+    return claimed;
+}
+
 void recordUpdate(QAccessibleEvent *event)
 {
+    if (forms::Surface *surface = watchedSurface(); surface && surface->hasFocus()) {
+        QAccessibleInterface *pane = QAccessible::queryAccessibleInterface(surface);
+        if (pane && pane->state().focused && !surface->keyboardPath().path().empty())
+            paneClaimedFocus() = true;
+    }
     QAccessibleInterface *iface = event->accessibleInterface();
     if (iface && event->type() == QAccessible::Focus)
         toldFocused() << iface->text(QAccessible::Name);
@@ -172,7 +193,7 @@ private slots:
     void focusedThingIsFramed();
     void keyOpensPopupWithFirstItemSelected_data();
     void keyOpensPopupWithFirstItemSelected();
-    void mousePopupOpensWithNothingSelected();
+    void mousePopupOpensWithFirstItemSelected();
     void focusFollowsTheThings_data();
     void focusFollowsTheThings();
     void focusComesBackAfterABox();
@@ -210,6 +231,8 @@ void TestAccessibility::init()
     program_ = std::make_unique<forms::Program>(application({yard(log_)}, "Yard"));
     program_->start();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    watchedSurface() = &form().surface();
+    paneClaimedFocus() = false;
 }
 
 QString TestAccessibility::focusName() const
@@ -237,9 +260,11 @@ void TestAccessibility::tabTo(const QString &name)
 {
     if (!activate())
         QFAIL("the yard did not become active");
-    for (int i = 0; i < 6 && focusName() != name; ++i)
+    for (int i = 0; i < 8 && focusName() != name; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focusName(), name);
+    // The focus is told from the event loop.
+    QCoreApplication::processEvents();
 }
 
 void TestAccessibility::cleanup()
@@ -265,12 +290,13 @@ void TestAccessibility::childrenAreShownNamedPictures()
         QAccessible::Role role;
         QRect place; // in the window
         QStringList actions;
+        bool onPath; // acted on by a mouse player: a press reaches a handler, or it drags
     };
     const QStringList press{QAccessibleActionInterface::pressAction()};
-    const Expected expected[] = {{"Ground", QAccessible::Graphic, {0, 0, 200, 150}, {}},
-                                 {"Lamp", QAccessible::Button, {120, 20, 30, 30}, press},
-                                 {"Crate", QAccessible::Button, {60, 60, 40, 40}, press},
-                                 {"Slot in the pack", QAccessible::Graphic, {10, 110, 20, 20}, {}}};
+    const Expected expected[] = {{"Ground", QAccessible::Graphic, {0, 0, 200, 150}, {}, false},
+                                 {"Lamp", QAccessible::Button, {120, 20, 30, 30}, press, true},
+                                 {"Crate", QAccessible::Button, {60, 60, 40, 40}, press, true},
+                                 {"Slot in the pack", QAccessible::Graphic, {10, 110, 20, 20}, {}, true}};
     for (const Expected &e : expected) {
         QAccessibleInterface *iface = thing(e.name);
         QVERIFY2(iface, e.name);
@@ -279,8 +305,8 @@ void TestAccessibility::childrenAreShownNamedPictures()
         QCOMPARE(actionsOf(iface), e.actions);
         QCOMPARE(iface->parent(), surface());
         QCOMPARE(surface()->child(surface()->indexOfChild(iface)), iface);
-        // With the bridge on, what takes a press takes the keyboard too.
-        QCOMPARE(iface->state().focusable, !e.actions.isEmpty());
+        // With the bridge on, what a mouse player acts on takes the keyboard too.
+        QCOMPARE(iface->state().focusable, e.onPath);
         QVERIFY(!iface->state().invisible);
     }
 
@@ -575,30 +601,34 @@ void TestAccessibility::tabStepsThroughThingsInReadingOrder()
 {
     QVERIFY(activate());
     QCOMPARE(focusName(), QStringLiteral("cmdGo"));
-    // Only what takes a press is on the path: not the ground, not the dragged slot, not the hidden bird.
-    const QStringList forward{"Lamp", "Crate", "cmdGo", "Lamp"};
+    // The buttons in their order, then what a mouse player acts on, in reading order: the dragged
+    // slot too, not the ground, not the hidden bird; and round again.
+    const QStringList forward{"cmdStop", "Lamp", "Crate", "Slot in the pack", "cmdGo", "cmdStop"};
+    const QMap<QString, QString> buttons{{"cmdGo", "Go"}, {"cmdStop", "Stop"}};
     for (const QString &expected : forward) {
         toldFocused().clear();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusName(), expected);
-        // Told last, so that a screen reader ends on it; the pane around a thing claims no focus.
-        const QString told = expected == "cmdGo" ? QStringLiteral("Go") : expected;
-        QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == told);
+        // Told once, and last, so that a screen reader ends on it; the pane claims no focus.
+        QTRY_COMPARE(toldFocused().value(toldFocused().size() - 1), buttons.value(expected, expected));
+        QCoreApplication::processEvents();
+        QCOMPARE(toldFocused().count(buttons.value(expected, expected)), 1);
         QCOMPARE(surface()->state().focused, false);
     }
-    const QStringList backward{"cmdGo", "Crate", "Lamp", "cmdGo"};
+    const QStringList backward{"cmdGo", "Slot in the pack", "Crate", "Lamp", "cmdStop", "cmdGo"};
     for (const QString &expected : backward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(focusName(), expected);
     }
     // A thing that comes in joins the path at its place in reading order.
     form().image("imgBird").setVisible(true);
-    const QStringList withBird{"Lamp", "Bird", "Crate", "cmdGo"};
+    const QStringList withBird{"cmdStop", "Lamp", "Bird", "Crate"};
     for (const QString &expected : withBird) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusName(), expected);
     }
     QVERIFY(log_.heard.isEmpty() && log_.presses.empty());
+    QVERIFY(!paneClaimedFocus());
 }
 
 void TestAccessibility::focusedThingIsFramed()
@@ -628,9 +658,9 @@ void TestAccessibility::focusedThingIsFramed()
     form().image("imgLamp1").setVisible(false);
     form().image("imgLamp2").setVisible(true);
     QTRY_VERIFY(framed(QRect(122, 20, 26, 30)));
-    // Back on the button, no thing is framed.
+    // Back on a button, no thing is framed.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(focusName(), QStringLiteral("cmdGo"));
+    QCOMPARE(focusName(), QStringLiteral("cmdStop"));
     QVERIFY(!framed(QRect(122, 20, 26, 30)) && !framed(crate));
 }
 
@@ -684,21 +714,22 @@ void TestAccessibility::keyOpensPopupWithFirstItemSelected()
     QVERIFY(log_.heard.isEmpty());
 }
 
-void TestAccessibility::mousePopupOpensWithNothingSelected()
+void TestAccessibility::mousePopupOpensWithFirstItemSelected()
 {
-    tabTo("Crate");
-    bool anySelected = true;
+    // While a screen reader listens, a pointer press (its own click is one) opens the popup as a key
+    // does; without one nothing is selected (tst_forms_modal).
+    QString active;
     WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
-        // Past the moment a selection from the keyboard would have been made.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        anySelected = qobject_cast<QMenu *>(widget)->activeAction() != nullptr;
+        auto *popup = qobject_cast<QMenu *>(widget);
+        QTRY_VERIFY(popup->activeAction());
+        active = popup->activeAction()->text();
+        QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == active);
         QTest::keyClick(widget, Qt::Key_Escape);
     });
     QTest::mouseClick(&form().surface(), Qt::LeftButton, {}, QPoint(80, 80));
     QTRY_COMPARE(watch.opened(), 1);
     QVERIFY(!watch.stuck());
-    QVERIFY(!anySelected);
+    QCOMPARE(active, QStringLiteral("Open"));
 }
 
 void TestAccessibility::focusFollowsTheThings_data()
@@ -710,7 +741,7 @@ void TestAccessibility::focusFollowsTheThings_data()
     QTest::newRow("the focused thing goes: the next one after it")
         << "Lamp" << QStringList{"imgLamp1"} << QStringList() << "Crate";
     QTest::newRow("the last one goes: the first")
-        << "Crate" << QStringList{"imgCrate"} << QStringList() << "Lamp";
+        << "Slot in the pack" << QStringList{"imgSlot"} << QStringList() << "Lamp";
     QTest::newRow("one goes as another comes after it")
         << "Lamp" << QStringList{"imgLamp1"} << QStringList{"imgBird"} << "Bird";
     QTest::newRow("a frame turns: it keeps the focus")
@@ -718,7 +749,7 @@ void TestAccessibility::focusFollowsTheThings_data()
     QTest::newRow("another goes: it keeps the focus")
         << "Crate" << QStringList{"imgLamp1"} << QStringList() << "Crate";
     QTest::newRow("none is left: the button")
-        << "Crate" << QStringList{"imgLamp1", "imgCrate"} << QStringList() << "cmdGo";
+        << "Crate" << QStringList{"imgLamp1", "imgCrate", "imgSlot"} << QStringList() << "cmdGo";
 }
 
 void TestAccessibility::focusFollowsTheThings()
@@ -735,10 +766,14 @@ void TestAccessibility::focusFollowsTheThings()
     for (const QString &name : show)
         form().image(name).setVisible(true);
     QTRY_COMPARE(focusName(), to);
+    const QString told = to == "cmdGo" ? QStringLiteral("Go") : to;
     if (to != from)
-        QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == (to == "cmdGo" ? "Go" : to));
+        QTRY_VERIFY(!toldFocused().isEmpty() && toldFocused().back() == told);
     QCoreApplication::processEvents();
     QCOMPARE(focusName(), to);
+    // Straight to the new one, told once; the pane around it never claimed the focus between.
+    QCOMPARE(toldFocused(), to != from ? QStringList{told} : QStringList());
+    QVERIFY(!paneClaimedFocus());
     // Nothing hidden is ever focused.
     for (int i = 0; i < surface()->childCount(); ++i)
         QVERIFY(!surface()->child(i)->state().focused || !surface()->child(i)->state().invisible);
@@ -777,18 +812,20 @@ void TestAccessibility::nothingToPressKeepsTabOnTheButtons()
             {.kind = Kind::CommandButton, .name = "cmdA", .place = rect(10, 130, 40, 20), .caption = "&A", .tabIndex = 0},
             {.kind = Kind::CommandButton, .name = "cmdB", .place = rect(60, 130, 40, 20), .caption = "&B", .tabIndex = 1},
             {.kind = Kind::Image, .name = "imgView", .accessibleName = "View", .place = rect(0, 0, 200, 120)},
-            {.kind = Kind::Image, .name = "imgSlot", .accessibleName = "Slot", .place = rect(150, 130, 20, 20), .dragMode = forms::AutomaticDrag},
+            {.kind = Kind::Image, .name = "imgSlot", .accessibleName = "Slot", .place = rect(150, 130, 20, 20)},
+            {.kind = Kind::Image, .name = "imgLatch", .place = rect(180, 130, 20, 20)},
         },
     };
     // clang-format on
+    // The latch takes a press but is no thing a screen reader is told of.
     program_ = std::make_unique<forms::Program>(
-        application({{def, {forms::onMouseDown("imgSlot", log_.press("imgSlot"))}}}, "Porch"));
+        application({{def, {forms::onMouseDown("imgLatch", log_.press("imgLatch"))}}}, "Porch"));
     program_->start();
     forms::Form &porch = program_->form("Porch");
     porch.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&porch));
     QTRY_COMPARE(QApplication::focusWidget(), &porch.commandButton("cmdA"));
-    // Its pictures are read, but nothing on it takes a press: the surface is not on the path.
+    // Its pictures are read, but no thing on it takes a press or drags: the surface is not on the path.
     QCOMPARE(porch.surface().focusPolicy(), Qt::NoFocus);
     toldFocused().clear();
     const char *const order[] = {"cmdB", "cmdA", "cmdB"};

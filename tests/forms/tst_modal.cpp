@@ -2,6 +2,7 @@
 // item is chosen or the popup dismissed, and how a box is closed.
 #include "fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -178,12 +179,17 @@ void TestModal::popupShowsVisibleItemsAtPointer()
     QStringList items;
     QPoint topLeft;
     bool bold = true;
+    bool selected = true;
     WhenOpen watch(WhenOpen::Popup, [&](QWidget *widget) {
         auto *popup = qobject_cast<QMenu *>(widget);
         if (!popup)
             return;
         items = shownItems(popup);
         topLeft = popup->geometry().topLeft();
+        // Without a screen reader nothing is selected, even once the event loop has turned.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        selected = popup->activeAction() != nullptr;
         bold = popup->defaultAction() != nullptr;
         for (QAction *action : popup->actions())
             bold = bold || action->font().bold();
@@ -195,6 +201,7 @@ void TestModal::popupShowsVisibleItemsAtPointer()
     QCOMPARE(items, (QStringList{"Saw", "Rope", "Salt & Pepper"}));
     QCOMPARE(topLeft, pointer);
     QVERIFY(!bold);
+    QVERIFY(!QAccessible::isActive() && !selected);
     QVERIFY(log_.heard.isEmpty());
 }
 

@@ -83,7 +83,9 @@ private slots:
     void window()
     {
         QCOMPARE(intro().windowTitle(), model::kCaption);
-        QCOMPARE(intro().accessibleDescription(), model::kIntroDescription);
+        // The whole story is what the window is, read as soon as it opens; its box is named.
+        QCOMPARE(intro().accessibleDescription(), model::kStory);
+        QCOMPARE(story().accessibleName(), model::kStoryBoxName);
         QCOMPARE(intro().image("Image2").accessibleName(), model::kTitlePictureName);
         QCOMPARE(intro().geometry(), model::kIntroClientArea);
         QVERIFY(program->loaded("Form2") == nullptr);

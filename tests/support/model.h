@@ -17,9 +17,9 @@ namespace model {
 // ---- Texts, verbatim -----------------------------------------------------------------------------
 
 inline const QString kCaption = QStringLiteral("QUIB - The Quest for #419"); // both windows
-// What a screen reader says each window is, beside the caption both share, and what the intro's title
-// picture shows.
-inline const QString kIntroDescription = QStringLiteral("The story of the quest");
+// What a screen reader says the scene is, beside the caption both windows share (the intro is its
+// story), what it calls the intro's story box, and what the intro's title picture shows.
+inline const QString kStoryBoxName = QStringLiteral("The story of the quest");
 inline const QString kSceneDescription = QStringLiteral("The farmyard, where the quest begins");
 inline const QString kTitlePictureName =
     QStringLiteral("Title picture: QUIB, The quest for the 419th Zubbit, with the creature Quib");

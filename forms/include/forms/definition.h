@@ -70,8 +70,8 @@ struct ElementDef
 {
     Kind kind = Kind::Image;
     QString name{};
-    // Image: what a screen reader calls it. Images of one name are one thing to it (the frames of an
-    // animation); an image without one is not reported.
+    // What a screen reader calls it. Images of one name are one thing to it (the frames of an
+    // animation); an image without one is not reported. A text box is read by its name, then its text.
     QString accessibleName{};
     Place place{};
     bool visible = true;

@@ -20,8 +20,6 @@ public:
     // The one rule for every kind of input, a mouse press, a click, a key or an accessible action:
     // whether input to the widget is blocked now.
     virtual bool inputBlocked(const QWidget &widget) const = 0;
-    // How many handlers are running, each but the last waiting in a popup or box.
-    virtual int handlersRunning() const = 0;
 
 protected:
     ~Dispatcher() = default;

@@ -78,7 +78,6 @@ private:
     void dispatch(MouseDownHandler handler, std::int16_t button, std::int16_t shift, float x,
                   float y) override;
     bool inputBlocked(const QWidget &widget) const override { return host_.inputBlocked(widget); }
-    int handlersRunning() const override { return host_.handlersRunning(); }
     void build(const FormDef &def);
     void bind(const std::vector<Handler> &handlers);
     [[noreturn]] void missing(const char *kind, const QString &name) const;

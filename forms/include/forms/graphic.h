@@ -39,6 +39,8 @@ public:
     virtual void paint(QPainter &painter) const = 0;
     // Whether a left press on it is delivered to a handler (an image with one, not dragged).
     virtual bool takesPress() const { return false; }
+    // Whether a left press on it drags its outline.
+    virtual bool drags() const { return false; }
 
     void setListener(GraphicListener *listener) { listener_ = listener; }
 

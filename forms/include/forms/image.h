@@ -23,6 +23,7 @@ public:
     // The picture's own size, before any stretching.
     QSize pictureSize() const { return pictureSize_; }
     bool takesPress() const override { return mouseDown && dragMode_ == ManualDrag; }
+    bool drags() const override { return dragMode_ == AutomaticDrag; }
     MouseDownHandler mouseDown = nullptr;
 
 private:
