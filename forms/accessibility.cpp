@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -268,7 +269,7 @@ class WindowInterface : public QAccessibleWidget
 public:
     explicit WindowInterface(QWidget *window) : QAccessibleWidget(window, QAccessible::Window)
     {
-        window->installEventFilter(new Watch(window, described_));
+        qApp->installEventFilter(new Watch(window, described_));
     }
 
     QString text(QAccessible::Text t) const override
@@ -277,15 +278,22 @@ public:
     }
 
 private:
-    // Tells when the window was active and is no longer.
+    // Tells when the window gave the keyboard away: it was deactivated, or what had the focus in it
+    // lost it to a popup.
     class Watch : public QObject
     {
     public:
-        Watch(QObject *window, std::shared_ptr<bool> described) : QObject(window), described_(std::move(described)) {}
+        Watch(QWidget *window, std::shared_ptr<bool> described) : QObject(window), described_(std::move(described)) {}
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (watched == parent() && event->type() == QEvent::WindowDeactivate)
+            const QEvent::Type type = event->type();
+            if (type != QEvent::WindowDeactivate && type != QEvent::FocusOut)
+                return false;
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->window() == parent()) {
                 *described_ = false;
+                qApp->removeEventFilter(this);
+            }
             return false;
         }
 
@@ -297,6 +305,28 @@ private:
 };
 
 const QMetaObject *windowClass = nullptr;
+
+// What the run time tells screen readers passes through here. Qt tells of a widget's focus as the
+// widget takes it; a surface whose thing holds the focus tells of that thing itself, at once after
+// (Surface::thingFocused), so Qt's word on the plain pane is not passed on: a screen reader would
+// hear the pane, and, where the thing that had the focus just went, say it ("panel.").
+QAccessible::UpdateHandler passOn = nullptr;
+
+void tell(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Focus && event->child() < 0) {
+        auto *surface = qobject_cast<Surface *>(event->object());
+        if (surface && surface->keyboardPathActive() && surface->keyboardPath().focused())
+            return;
+    }
+    if (passOn) {
+        passOn(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(tell);
+}
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
@@ -321,6 +351,7 @@ void installAccessibility(const QMetaObject &windows)
         return;
     windowClass = &windows;
     QAccessible::installFactory(factory);
+    passOn = QAccessible::installUpdateHandler(tell);
 }
 
 void graphicChanged(Surface &surface, const Graphic &graphic, int depth)

@@ -40,12 +40,18 @@ import orca.debug
 orca.debug.debugFile.reconfigure(line_buffering=True)
 PY
 speech="$work/orca-debug.log"
-# Orca refuses to start while any other process of this user is named "orca", on any display: in a
-# process namespace of its own it sees only itself, so that runs beside it (and a player's own Orca)
-# neither stop it nor are replaced by it.
-start_helper setsid unshare --pid --fork --kill-child --mount-proc --mount \
-    orca --user-prefs "$work/orca" --debug-file "$speech" >"$work/orca.log" 2>&1
-# Orca may linger while it shuts down: its namespace is ended at once.
+# Orca refuses to start while any other process of this user is named "orca", on any display, and
+# one started with --replace kills the others: under a process name of its own (orca-alone.py) it
+# neither stops for nor is stopped by the player's own Orca or one of a test beside it.
+# A screen reader of the same user already runs (its process name is all Orca looks at): it stays.
+mkdir -p "$work/bin"
+cp "$(command -v sleep)" "$work/bin/orca"
+start_helper "$work/bin/orca" infinity
+players_orca=${helpers[-1]}
+orca=$(command -v orca)
+start_helper setsid "$(sed -n '1s/^#! *//p' "$orca")" "$(dirname "$0")/orca-alone.py" quib-test-orca "$orca" \
+    --user-prefs "$work/orca" --debug-file "$speech" >"$work/orca.log" 2>&1
+# Orca may linger while it shuts down: its process group is ended at once.
 orca_group=${helpers[-1]}
 trap 'kill -KILL -- "-$orca_group" 2>/dev/null; [[ -n ${QUIB_ORCA_KEEP:-} ]] && cp "$speech" "$QUIB_ORCA_KEEP"; cleanup' EXIT
 
@@ -64,14 +70,18 @@ hear() {
     done
 }
 hear "Screen reader on."
+kill -0 "$players_orca" 2>/dev/null || fail "the screen reader already running was stopped"
 
 start_game
 open_intro
-hear "$title frame." "The story of the quest." "BEGIN > push button."
+hear "$title frame." "$story" "BEGIN > push button."
 hand_over key
 hear "$title frame." "The farmyard, where the quest begins." "Quit push button."
 
-# The keyboard path: the two buttons, then the things that take a press, in reading order.
+# The keyboard path: the two buttons, then the things a mouse player acts on, in reading order:
+# those that open a popup, and the bucket in the inventory, which a press drags (nothing takes the
+# drop), read as an image.
+dragged="Bucket of water in the inventory"
 path=(Quit About)
 set_things() {
     local items item
@@ -79,7 +89,7 @@ set_things() {
     path=(Quit About)
     for item in "${items[@]}"; do
         trim item
-        [[ $(thing_menu "$item") != - ]] && path+=("$item")
+        [[ $(thing_menu "$item") != - || $item == "$dragged" ]] && path+=("$item")
     done
     return 0
 }
@@ -88,28 +98,43 @@ focus=Quit
 
 key() { xdotool key "$1"; }
 
-# focus_said_since N: the next "<name> push button." Orca said after the first N utterances, as
-# "number name".
-focus_said_since() {
-    said | awk -v from="$1" 'NR > from && / push button\.$/ { sub(/ push button\.$/, ""); print NR, $0; found = 1; exit }
+# A stop of the path as Orca says it.
+stop_said() { [[ $1 == "$dragged" ]] && echo "$1 image." || echo "$1 push button."; }
+
+# stop_said_since N: the next stop of the path Orca said after the first N utterances, as
+# "number utterance".
+stop_said_since() {
+    said | awk -v from="$1" 'NR > from && / (push button|image)\.$/ { print NR, $0; found = 1; exit }
         END { exit !found }'
 }
 
-# Tab until the focus is on the thing. Each Tab is heard as the next stop of the path. Under load a
-# key may reach the game late, with the next one close behind, and Orca then says only the later
-# stop: any stop on the path is taken, and the Tabs go on round the path until the thing.
+# step_focus KEY: Tab or Shift+Tab takes the focus to the next (or previous) stop of the path, round
+# to the start, exactly: Orca says that stop and no other.
+step_focus() {
+    local n stop i wanted
+    for i in "${!path[@]}"; do [[ ${path[i]} == "$focus" ]] && break; done
+    [[ ${path[i]} == "$focus" ]] || fail "the focus, '$focus', is not on the path (${path[*]})"
+    if [[ $1 == Tab ]]; then
+        wanted=${path[(i + 1) % ${#path[@]}]}
+    else
+        wanted=${path[(i + ${#path[@]} - 1) % ${#path[@]}]}
+    fi
+    key "$1"
+    read -r n stop < <(retry stop_said_since "$heard") || fail "Orca said no stop of the path after $1 from '$focus'"
+    [[ $stop == "$(stop_said "$wanted")" ]] ||
+        fail "$1 from '$focus' reached '$stop', not '$wanted' (the path: ${path[*]})"
+    heard=$n
+    focus=$wanted
+}
+
+# Tab until the focus is on the thing, each Tab to the next stop.
 tab_to() {
-    local n stop i
-    for ((tries_left = 2 * ${#path[@]}; tries_left > 0; tries_left--)); do
+    local tries_left
+    for ((tries_left = ${#path[@]}; tries_left > 0; tries_left--)); do
         [[ $focus == "$1" ]] && return
-        key Tab
-        read -r n stop < <(retry focus_said_since "$heard") || fail "Orca said no stop of the path after a Tab"
-        heard=$n
-        for i in "${path[@]}"; do [[ $i == "$stop" ]] && break; done
-        [[ $i == "$stop" ]] || fail "Tab reached '$stop', which is not on the path (${path[*]})"
-        focus=$stop
+        step_focus Tab
     done
-    fail "Tab never reached '$1' (the path: ${path[*]})"
+    [[ $focus == "$1" ]] || fail "Tab never reached '$1' (the path: ${path[*]})"
 }
 
 # reads_after A B: the thing B reads after A, top to bottom, then left to right.
@@ -132,13 +157,14 @@ focus_back() {
         focus=${path[2]}
         for t in "${path[@]:2}"; do reads_after "$chosen" "$t" && focus=$t && break; done
     fi
-    hear "$focus push button."
+    hear "$(stop_said "$focus")"
     chosen=""
 }
 
 # The scene's things from here on. After "Use water" the campfire is gone and the washed-out
 # campfire has come in where it stood: the focus goes there at once.
 use_water=0
+carried_heard=0
 orca_things() {
     set_things "$1"
     if ((use_water)); then
@@ -152,6 +178,11 @@ orca_choose() {
     local thing=$1 item=$2 items listed
     IFS=, read -r -a items <<<"$3"
     focus_back
+    # Once the bucket is carried, a round of the path hears it in the inventory.
+    if ((!carried_heard)) && [[ " ${path[*]} " == *" $dragged "* ]]; then
+        for _ in "${path[@]}"; do step_focus Tab; done
+        carried_heard=1
+    fi
     tab_to "$thing"
     key Return
     for listed in "${items[@]}"; do
@@ -174,7 +205,12 @@ orca_box() {
     key Return
 }
 
-# Before the walkthrough: Escape closes a popup and the focus is back on its thing.
+# Before the walkthrough: Tab round the whole path, and Shift+Tab round it the other way.
+for _ in "${path[@]}"; do step_focus Tab; done
+for _ in "${path[@]}"; do step_focus shift+Tab; done
+[[ $focus == Quit ]] || fail "round the path, the focus ended on '$focus', not on Quit"
+
+# Escape closes a popup and the focus is back on its thing.
 tab_to Sun
 key Return
 hear "Look at."
@@ -184,6 +220,14 @@ hear "Sun push button."
 driver=orca
 walk
 wait_exit 0
+((carried_heard)) || fail "the bucket in the inventory was never on the path"
+
+# After "Use water" the washed-out campfire, where the campfire stood, is heard once and nothing
+# else: no pane between, no second time (beside the window's name, which Orca says as the scene
+# comes back from the popup), up to the next popup's first item.
+after_use=$(said | awk '/^Use water\.$/ { on = 1; next } on && /^Look at\.$/ { exit } on && !/^[a-z_]+ $/' | paste -sd '|')
+[[ $after_use == "$title frame.|Washed-out campfire push button." ]] ||
+    fail "after 'Use water' Orca said: $after_use"
 
 echo "What Orca said:"
 said | sed 's/^/  /'

@@ -87,8 +87,8 @@ QStringList &toldFocused()
     return log;
 }
 
-// The surface watched, and whether its pane claimed the focus, while it had the keyboard, at any
-// event told while a thing was on the path.
+// The surface watched, and whether its pane claimed the focus while a thing was on the path: by its
+// state at any event told while it had the keyboard, or told focused itself.
 QPointer<forms::Surface> &watchedSurface()
 {
     static QPointer<forms::Surface> surface;
@@ -109,6 +109,10 @@ void recordUpdate(QAccessibleEvent *event)
             paneClaimedFocus() = true;
     }
     QAccessibleInterface *iface = event->accessibleInterface();
+    if (forms::Surface *surface = watchedSurface(); surface && event->type() == QAccessible::Focus &&
+                                                    event->object() == surface && event->child() < 0 &&
+                                                    !surface->keyboardPath().path().empty())
+        paneClaimedFocus() = true;
     if (iface && event->type() == QAccessible::Focus)
         toldFocused() << iface->text(QAccessible::Name);
     if (!iface || iface->object())
@@ -269,6 +273,8 @@ void TestAccessibility::tabTo(const QString &name)
 
 void TestAccessibility::cleanup()
 {
+    // In no case is the plain pane focused while a thing can hold the focus.
+    QVERIFY(!paneClaimedFocus());
     QTRY_VERIFY(!QApplication::activePopupWidget() && !QApplication::activeModalWidget());
     program_.reset();
     rearmEventLoops();
