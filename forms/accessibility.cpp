@@ -156,7 +156,8 @@ public:
     }
     QAccessibleInterface *focusChild() const override
     {
-        const Thing *focused = surface()->keyboardPathActive() ? surface()->keyboardPath().focused() : nullptr;
+        const Thing *focused =
+            surface()->keyboardPathActive() ? surface()->keyboardPath().focused() : nullptr;
         return focused && surface()->hasFocus() ? thing(focused->name()) : QAccessibleWidget::focusChild();
     }
     QAccessible::State state() const override
@@ -283,7 +284,10 @@ private:
     class Watch : public QObject
     {
     public:
-        Watch(QWidget *window, std::shared_ptr<bool> described) : QObject(window), described_(std::move(described)) {}
+        Watch(QWidget *window, std::shared_ptr<bool> described)
+            : QObject(window), described_(std::move(described))
+        {
+        }
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             const QEvent::Type type = event->type();

@@ -37,10 +37,10 @@ public:
     }
 };
 
-// A popup opened while a screen reader listens opens with its first listed item selected, so that a screen reader reads it at once. On X11 the popup's own window then takes the
-// focus, and the accessibility bridge tells of the window beneath as activated, after the item was
-// told focused; a screen reader would read that window instead. The item is told focused once more
-// after it.
+// A popup opened while a screen reader listens opens with its first listed item selected, so that a screen
+// reader reads it at once. On X11 the popup's own window then takes the focus, and the accessibility bridge
+// tells of the window beneath as activated, after the item was told focused; a screen reader would read that
+// window instead. The item is told focused once more after it.
 class FirstItemSelected : public QObject
 {
 public:

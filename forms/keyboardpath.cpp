@@ -40,7 +40,8 @@ void KeyboardPath::add(const Graphic &graphic)
     const QString &name = graphic.accessibleName();
     if (name.isEmpty())
         return;
-    auto it = std::find_if(things_.begin(), things_.end(), [&](const Thing &thing) { return thing.name() == name; });
+    auto it = std::find_if(things_.begin(), things_.end(),
+                           [&](const Thing &thing) { return thing.name() == name; });
     if (it == things_.end())
         it = things_.insert(things_.end(), Thing(name));
     it->add(graphic);
@@ -48,7 +49,8 @@ void KeyboardPath::add(const Graphic &graphic)
 
 const Thing *KeyboardPath::thing(const QString &name) const
 {
-    auto it = std::find_if(things_.begin(), things_.end(), [&](const Thing &thing) { return thing.name() == name; });
+    auto it = std::find_if(things_.begin(), things_.end(),
+                           [&](const Thing &thing) { return thing.name() == name; });
     return it == things_.end() ? nullptr : &*it;
 }
 
@@ -73,7 +75,8 @@ std::vector<const Thing *> KeyboardPath::path() const
 const Thing *KeyboardPath::focused() const
 {
     const auto things = path();
-    auto it = std::find_if(things.begin(), things.end(), [this](const Thing *thing) { return thing->name() == focused_; });
+    auto it = std::find_if(things.begin(), things.end(),
+                           [this](const Thing *thing) { return thing->name() == focused_; });
     return it == things.end() ? nullptr : *it;
 }
 
@@ -121,8 +124,9 @@ bool KeyboardPath::settle()
         return false;
     }
     const auto things = path();
-    auto next = std::find_if(things.begin(), things.end(),
-                             [this](const Thing *thing) { return readsBefore(focusedPlace_, thing->place()); });
+    auto next = std::find_if(things.begin(), things.end(), [this](const Thing *thing) {
+        return readsBefore(focusedPlace_, thing->place());
+    });
     if (next == things.end())
         next = things.begin();
     focus(next == things.end() ? nullptr : *next);

@@ -112,7 +112,7 @@ private:
     Graphics graphics_;
     KeyboardPath path_;
     bool focusTellQueued_ = false;
-    QString focusTold_; // the thing last told focused since the surface took the keyboard
+    QString focusTold_;                  // the thing last told focused since the surface took the keyboard
     std::optional<QPoint> pressedAt_;    // on the screen, while a press is handled
     std::optional<PressFrom> pressFrom_; // while a press is handled
     bool dragging_ = false;
