@@ -3,7 +3,9 @@
 
 #include <forms/startup.h>
 
-int main()
+// The game takes no command line; main keeps the two parameters because the Windows entry point
+// calls a main that has them.
+int main(int, char *[])
 {
     return forms::run(quib::application());
 }
