@@ -4,7 +4,7 @@
 # xdotool, xwininfo and xclose are there.
 
 # No display at all, or a toolkit that cannot start or draw: one line and status 1.
-add_test(NAME e2e_no_display COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/nodisplay.sh $<TARGET_FILE:doreruda>)
+add_test(NAME e2e_no_display COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/nodisplay.py $<TARGET_FILE:doreruda>)
 if(QUIB_SANITIZE)
     # The sanitizers' shadow memory fits no address-space limit, and they open files of their own.
     set_tests_properties(e2e_no_display PROPERTIES ENVIRONMENT "QUIB_E2E_NO_LIMITS=1")
@@ -32,30 +32,31 @@ foreach(row IN LISTS quib_command_lines)
     string(SUBSTRING "${row}" ${bar} -1 arguments)
     separate_arguments(arguments UNIX_COMMAND "${arguments}")
     add_test(NAME e2e_command_line_${name}
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cmdline.sh $<TARGET_FILE:doreruda> $<TARGET_FILE:xclose>
-                     ${arguments})
+             COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/cmdline.py $<TARGET_FILE:doreruda> ${arguments})
     set_tests_properties(e2e_command_line_${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endforeach()
 
 # Under a window manager: openbox with Debian's configuration, its frames read back from the screen.
 quib_find_test_tool(QUIB_OPENBOX PROGRAM openbox PACKAGE openbox FOR "the window-manager tests")
+if(QUIB_OPENBOX)
+    foreach(scenario win maximize close-intro)
+        add_test(NAME e2e_openbox_${scenario}
+                 COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/wm.py $<TARGET_FILE:doreruda> ${CMAKE_BINARY_DIR}
+                         ${scenario})
+        set_tests_properties(e2e_openbox_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    endforeach()
+    # The frames titled as GNOME and KDE title them, in 11-point bold: every box's title still whole.
+    add_test(NAME e2e_openbox_win_title11
+             COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/wm.py $<TARGET_FILE:doreruda> ${CMAKE_BINARY_DIR} win)
+    set_tests_properties(e2e_openbox_win_title11 PROPERTIES TIMEOUT 90
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QUIB_E2E_TITLE_POINTS=11")
+endif()
+# What the Wine test reads off the screen.
 quib_find_test_tool(QUIB_XPROP PROGRAM xprop PACKAGE x11-utils FOR "the window-manager tests")
 quib_find_test_tool(QUIB_XMESSAGE PROGRAM xmessage PACKAGE x11-utils FOR "the window-manager tests")
 if(QUIB_OPENBOX AND QUIB_XPROP AND QUIB_XMESSAGE)
     add_executable(xframe xframe.cpp)
     target_link_libraries(xframe PRIVATE X11::X11 quib_warnings quib_sanitizers)
-    foreach(scenario win maximize close-intro)
-        add_test(NAME e2e_openbox_${scenario}
-                 COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wm.sh $<TARGET_FILE:doreruda> $<TARGET_FILE:xclose>
-                         $<TARGET_FILE:xframe> ${CMAKE_BINARY_DIR} ${scenario})
-        set_tests_properties(e2e_openbox_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
-    endforeach()
-    # The frames titled as GNOME and KDE title them, in 11-point bold: every box's title still whole.
-    add_test(NAME e2e_openbox_win_title11
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wm.sh $<TARGET_FILE:doreruda> $<TARGET_FILE:xclose>
-                     $<TARGET_FILE:xframe> ${CMAKE_BINARY_DIR} win)
-    set_tests_properties(e2e_openbox_win_title11 PROPERTIES TIMEOUT 90
-                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QUIB_E2E_TITLE_POINTS=11")
 endif()
 
 # On a Wayland compositor: weston nested in Xvfb, the game natively (Qt's Wayland plugin) and
@@ -70,7 +71,7 @@ quib_find_test_tool(QUIB_QT_WAYLAND_PLUGIN FILE libqwayland-generic.so
 if(QUIB_WESTON AND QUIB_XWAYLAND AND QUIB_QT_WAYLAND_PLUGIN)
     foreach(scenario native close xwayland)
         add_test(NAME e2e_weston_${scenario}
-                 COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wayland.sh $<TARGET_FILE:doreruda> ${scenario})
+                 COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/wayland.py $<TARGET_FILE:doreruda> ${scenario})
         set_tests_properties(e2e_weston_${scenario} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
     endforeach()
     # Qt's title bars bring in EGL, which loads Mesa's software driver and unloads it at exit: the

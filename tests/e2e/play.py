@@ -68,7 +68,7 @@ def main(game: str, scenario: str, scale: str = "1"):
         walk(player, note=session.note)
         player.end_of_game()
         print(f"PASS: played to the win at scale {scale}; boxes: {','.join(player.game.box_titles())}")
-        print(*player.popups_seen, sep="\n")
+        print(*player.items.seen, sep="\n")
 
 
 if __name__ == "__main__":

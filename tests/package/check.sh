@@ -5,11 +5,11 @@
 # executable, lintian, the catalogue entry software centres read (appstreamcli compose), the unpacked
 # game played to the win on its own X server, and that apt could install it (a simulation only).
 #
-#   check.sh SOURCE_DIR SCRATCH_DIR PLAY_SH XCLOSE NAME VERSION
+#   check.sh SOURCE_DIR SCRATCH_DIR PLAY_PY PYTHON NAME VERSION
 #
 # NAME and VERSION are the executable's name and version as project() gives them.
 set -euo pipefail
-source_dir=$1 scratch=$2 play=$3 xclose=$4 exe=$5 game_version=$6
+source_dir=$1 scratch=$2 play=$3 python=$4 exe=$5 game_version=$6
 
 fail() {
     echo "FAIL: $*" >&2
@@ -235,7 +235,7 @@ for size in 64 128; do
 done
 
 # --- The unpacked game, from /usr/games, played from its intro window to the win.
-bash "$play" "$game" "$xclose" win 1 || fail "the unpacked game did not play to the win"
+"$python" "$play" "$game" win 1 || fail "the unpacked game did not play to the win"
 
 # --- apt resolves its dependencies; --simulate installs nothing, and takes no lock from others.
 apt-get install --simulate --reinstall -o Debug::NoLocking=true "$deb" >"$scratch/apt.log" 2>&1 ||

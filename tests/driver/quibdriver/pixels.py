@@ -49,6 +49,21 @@ class Mask:
         return sum(row.bit_count() for row in self.rows)
 
 
+def differences(a: Mask, b: Mask) -> int | None:
+    """How many pixels of ink two masks of one size do not share; None for masks of other sizes."""
+    if (a.width, a.height) != (b.width, b.height):
+        return None
+    return sum((x ^ y).bit_count() for x, y in zip(a.rows, b.rows))
+
+
+def alike(a: Mask, b: Mask) -> bool:
+    """The same text: masks of one size whose ink differs in at most a tenth of its pixels (the
+    edges of anti-aliased letters cross the ink's threshold a little differently on another
+    background, as a highlighted item's)."""
+    different = differences(a, b)
+    return different is not None and different <= max(a.pixels(), b.pixels()) // 10
+
+
 def ink(picture: Picture) -> Mask:
     rows = []
     for y in range(picture.height):

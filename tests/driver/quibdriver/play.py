@@ -7,9 +7,7 @@ A driver is any object with these methods (a driver that cannot see a kind of st
     things(step: Things)   (optional) check the scene's things as they are now
 
 XPlayer checks each popup as it opens, before anything is chosen: that it stands at the pointer,
-that it shows as many lines of text as the walkthrough lists items, each line whole within it and
-evenly spaced, and that a caption seen before in another popup looks the same again (so an item
-missing, added, renamed or moved fails at once, with what the popup showed).
+and its items (PopupItems, which any driver that can read a popup's pixels uses too).
 """
 
 from __future__ import annotations
@@ -43,6 +41,69 @@ def walk(driver, game: Walkthrough | None = None, boxes: int | None = None, note
     return answered
 
 
+class PopupItems:
+    """What each popup shows, read off its pixels as it opens, for any driver that can see them: as
+    many lines of text as the walkthrough lists items, each whole within the popup and standing in
+    its share of the popup's height, and each caption alike in every popup (so an item
+    missing, added, renamed or moved fails at once, with what the popup showed)."""
+
+    def __init__(self, session: Session):
+        self.session = session
+        self.captions: dict[str, pixels.Mask] = {}  # each item's caption as first seen
+        self.seen: list[str] = []  # what each popup showed
+
+    def read(self, picture, what: str) -> tuple[list[Rect], pixels.Mask]:
+        """The popup's lines of text, once it has been drawn: a window is shown before it is drawn,
+        and until then shows what was beneath it or nothing. The reading counts once the popup shows
+        its frame and two readings agree (a drawing may come in parts); a drawing the server reports
+        wakes the wait to read again. `picture()` reads the popup's pixels."""
+        last = None
+
+        def settled():
+            nonlocal last
+            shown = picture()
+            if not pixels.framed(shown):
+                last = None
+                return None
+            mask = pixels.ink(shown)
+            reading = (tuple(pixels.lines_of_text(mask)), mask)
+            same = last is not None and reading == last
+            last = reading
+            return reading if same else None
+
+        lines, mask = self.session.wait(
+            f"{what} being drawn", settled, look_again=0.05,
+            seen=lambda: "it shows no frame" if last is None else f"it shows {len(last[0])} lines of text")
+        return list(lines), mask
+
+    def check(self, picture, step: Choose, menu: str, place=lambda: None) -> list[Rect]:
+        """Reads the popup and fails at once unless it shows the step's items; returns its lines
+        (each the bounds of a caption's ink within the popup)."""
+        lines, mask = self.read(picture, f"the {menu} popup")
+        where = place()
+        seen = (f"the {menu} popup{f' at {where}' if where else ''}, {mask.width}x{mask.height}, shows"
+                f" {len(lines)} lines of text ({', '.join(f'{r.height} px high at y {r.top}' for r in lines)})")
+        self.seen.append(seen)
+        if len(lines) != step.count:
+            fail(f"{seen}; the walkthrough (line {step.line}) expects {step.count}: {', '.join(step.items)}")
+        for line in lines:
+            if line.left < 3 or line.left + line.width > mask.width - 3:
+                fail(f"{seen}; a caption is cut at the popup's edge: ink at x {line.left} to "
+                     f"{line.left + line.width} of {mask.width}")
+        pitch = mask.height / step.count
+        for n, line in enumerate(lines):
+            if abs(line.top + line.height / 2 - pitch * (n + 0.5)) > pitch / 4:
+                fail(f"{seen}; its lines do not stand one to each item's share of its height ({pitch:.1f} px)")
+        for n, (item, line) in enumerate(zip(step.items, lines)):
+            caption = mask.crop(line)
+            known = self.captions.setdefault(item, caption)
+            if not pixels.alike(known, caption):
+                fail(f"{seen}; its item {n + 1} does not read '{item}' as before"
+                     f" ({caption.width}x{caption.height} px of ink, before {known.width}x{known.height};"
+                     f" {pixels.differences(known, caption)} pixels differ)")
+        return lines
+
+
 class XPlayer:
     """The game's windows on an X server, and the walkthrough's steps played there.
 
@@ -66,8 +127,7 @@ class XPlayer:
         # Within a pixel at a fractional scale, where sizes and places may round either way.
         self.slack = 0 if float(scale).is_integer() else 1
         self.intro = self.scene = None
-        self.captions: dict[str, pixels.Mask] = {}  # each item's caption as first seen
-        self.popups_seen: list[str] = []  # what each popup showed, for the note
+        self.items = PopupItems(session)
 
     # --- Places.
 
@@ -140,63 +200,18 @@ class XPlayer:
         self.x.watch_drawing(popup)
         return popup
 
-    def read_popup(self, popup: int, step: Choose) -> tuple[Rect, list[Rect], pixels.Mask]:
-        """The popup's place and its lines of text, once it has been drawn: a window is mapped before
-        it is drawn, and until then the screen shows there what was beneath it. The reading counts
-        once the popup shows its frame and two readings agree (a drawing may come in parts); each
-        drawing the X server reports on the popup (DAMAGE) wakes the wait to read again."""
-        last = None
-
-        def settled():
-            nonlocal last
-            place = self.x.geometry(popup)
-            picture = self.x.grab(place)
-            if not pixels.framed(picture):
-                last = None
-                return None
-            mask = pixels.ink(picture)
-            lines = pixels.lines_of_text(mask)
-            reading = (place, tuple(lines), mask)
-            same = last is not None and reading == last
-            last = reading
-            return reading if same else None
-
-        def what_it_shows():
-            if last is None:
-                return f"nothing read; {self.x.drawings.get(popup, 0)} drawings reported"
-            return f"it stands at {last[0]} with {len(last[1])} lines of text"
-
-        return self.session.wait(f"the {self.game.things[step.thing].menu} popup being drawn", settled,
-                                 seen=what_it_shows, look_again=0.05)
-
     def check_popup(self, popup: int, step: Choose, pointer: tuple[int, int]) -> tuple[Rect, list[Rect]]:
         """Fails at once unless the popup stands at the pointer and shows the walkthrough's items."""
         menu = self.game.things[step.thing].menu
-        place, lines, mask = self.read_popup(popup, step)
-        seen = (f"the {menu} popup at {place} shows {len(lines)} lines of text"
-                f" ({', '.join(f'{r.height} px high at y {r.top}' for r in lines)})")
-        self.popups_seen.append(seen)
+        place = None
+
+        def picture():
+            nonlocal place
+            place = self.x.geometry(popup)
+            return self.x.grab_window(popup)
+        lines = self.items.check(picture, step, menu, lambda: place)
         if not self.near((place.left, place.top), pointer):
             fail(f"the {menu} popup opened at {place.left},{place.top}, the pointer is at {pointer[0]},{pointer[1]}")
-        if len(lines) != step.count:
-            fail(f"{seen}; the walkthrough (line {step.line}) expects {step.count}: {', '.join(step.items)}")
-        # Whole within the popup, and one line for each item: evenly spaced, filling its height.
-        for line in lines:
-            if line.left < 3 or line.left + line.width > place.width - 3:
-                fail(f"{seen}; a caption is cut at the popup's edge: ink at x {line.left} to "
-                     f"{line.left + line.width} of {place.width}")
-        middles = [line.top + line.height / 2 for line in lines]
-        pitch = place.height / step.count
-        for n, middle in enumerate(middles):
-            if abs(middle - pitch * (n + 0.5)) > pitch / 4:
-                fail(f"{seen}; its lines do not stand one to each item's share of its height ({pitch:.1f} px)")
-        # Each caption looks as it did in every popup before.
-        for item, line in zip(step.items, lines):
-            caption = mask.crop(line)
-            known = self.captions.setdefault(item, caption)
-            if known != caption:
-                fail(f"{seen}; its item {step.items.index(item) + 1} does not read '{item}' as before"
-                     f" ({caption.width}x{caption.height} px of ink, before {known.width}x{known.height})")
         return place, lines
 
     def choose(self, step: Choose):

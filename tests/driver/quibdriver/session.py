@@ -266,7 +266,10 @@ class Session:
 
     def start(self, name: str, argv: list[str], env: dict[str, str] | None = None, lines: bool = False,
               **options) -> Process:
-        """A helper (server, window manager, compositor), ended with its group at the end."""
+        """A helper (server, window manager, compositor), ended with its group at the end. Its output
+        goes to NAME.log (NAME-2.log for a second of the name, and so on)."""
+        taken = sum(1 for p in self.processes if p.name == name or p.name.startswith(f"{name}-"))
+        name = f"{name}-{taken + 1}" if taken else name
         process = Process(self, name, argv, self.env if env is None else env, lines, **options)
         self.processes.append(process)
         self.note(f"started {name}: {' '.join(argv)}")
@@ -339,5 +342,22 @@ class Session:
                 out.write(changed)
         openbox = self.start("openbox", ["openbox", "--config-file", config, "--sm-disable"],
                              env={**self.env, "HOME": self.work})
-        self.wait("the start of openbox", x.window_manager, alive=openbox)
+        # It names itself on the root window early, and lists its clients once it has taken in the
+        # windows already there. Even then a window mapped at once was at times left unmanaged: it is
+        # ready once it has framed a window of the driver's own (which asks again while it is not).
+        self.wait("the start of openbox",
+                  lambda: x.window_manager() and x.property(x.root.id, "_NET_CLIENT_LIST") is not None, alive=openbox)
+        probe = x.make_window("quib-driver probe", 64, 64)
+
+        def framed():
+            if x.managed(probe.id):
+                return True
+            self.note("openbox has not framed its first window: it is asked again")
+            probe.map()
+            x.display.sync()
+            return False
+        self.wait("openbox framing its first window", framed, alive=openbox, look_again=0.5)
+        probe.destroy()
+        x.display.sync()
+        self.wait("openbox letting its first window go", lambda: not x.find(title="quib-driver probe"), alive=openbox)
         return openbox

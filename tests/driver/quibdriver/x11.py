@@ -222,10 +222,13 @@ class XConnection:
     # --- Windows.
 
     def windows(self) -> list[int]:
-        """The viewable windows of the X clients (each with a WM_CLASS), window managers' frames left
-        out, in the order they were made."""
+        """The viewable windows of the X clients (each with a WM_CLASS), in the order they were made;
+        the window manager's frames and its own windows left out."""
+        manager = self.window_manager()
+        mask = self.display.display.info.resource_id_mask
         return [w for w, known in self.known.items()
-                if w != self.root.id and self.viewable(w) and self.wm_class(w) is not None]
+                if w != self.root.id and self.viewable(w) and self.wm_class(w) is not None
+                and (manager is None or w & ~mask != manager & ~mask)]
 
     def describe(self, windows: list[int] | None = None) -> str:
         """The windows as a person reads them, for failure messages."""
@@ -326,6 +329,22 @@ class XConnection:
         self.resource(window).send_event(message, event_mask=0)
         self.display.sync()
 
+    def make_window(self, title: str, width: int, height: int):
+        """A plain white top-level window of the driver's own, with this title (WM_NAME and
+        _NET_WM_NAME) and the class "quib-driver", shown."""
+        window = self.root.create_window(0, 0, width, height, 0, X.CopyFromParent, X.InputOutput,
+                                         X.CopyFromParent, background_pixel=self.screen.white_pixel)
+        window.set_wm_name(title)
+        window.change_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"), 8, title.encode())
+        window.set_wm_class("quib-driver", "QuibDriver")
+        window.map()
+        self.display.sync()
+        return window
+
+    def managed(self, window: int) -> bool:
+        """Whether a window manager has taken the window in (it set WM_STATE on it)."""
+        return self.property(window, "WM_STATE") is not None
+
     def give_focus(self, window: int):
         """Sets the keyboard focus on the window, as a window manager would (no error if it cannot)."""
         try:
@@ -360,9 +379,25 @@ class XConnection:
         if (area.width <= 0 or area.height <= 0 or not screen.contains(area.left, area.top)
                 or not screen.contains(area.left + area.width - 1, area.top + area.height - 1)):
             fail(f"cannot read {area}: the screen is {screen.width}x{screen.height}")
-        image = self.root.get_image(area.left, area.top, area.width, area.height, X.ZPixmap, 0xFFFFFFFF)
-        visual = next(v for d in self.screen.allowed_depths for v in d.visuals
-                      if v.visual_id == self.screen.root_visual)
+        return self._image(self.root, area, self.screen.root_visual)
+
+    def grab_window(self, window: int) -> Picture:
+        """What a window itself holds: on a server that keeps each window's pixels apart (XWayland)
+        the root window shows nothing, and a window on top shows the same either way."""
+        resource = self.resource(window)
+        try:
+            size = resource.get_geometry()
+            visual = resource.get_attributes().visual
+        except GONE:
+            fail(f"window 0x{window:x} is gone")
+        return self._image(resource, Rect(0, 0, size.width, size.height), visual)
+
+    def _image(self, drawable, area: Rect, visual_id: int) -> Picture:
+        try:
+            image = drawable.get_image(area.left, area.top, area.width, area.height, X.ZPixmap, 0xFFFFFFFF)
+        except GONE as error:
+            fail(f"cannot read the pixels of 0x{drawable.id:x}: {error}")
+        visual = next(v for d in self.screen.allowed_depths for v in d.visuals if v.visual_id == visual_id)
         bits = next(f.bits_per_pixel for f in self.display.display.info.pixmap_formats if f.depth == image.depth)
         if bits not in (16, 32):
             fail(f"cannot read a screen of {bits} bits a pixel")
