@@ -4,6 +4,8 @@
 #include "look.h"
 #include "messagebox.h"
 
+#include <forms/fontlist.h>
+
 #include <QApplication>
 
 #include <algorithm>
@@ -25,9 +27,18 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
             icon.addPixmap(QPixmap::fromImage(size));
         QApplication::setWindowIcon(icon);
     }
-    for (const WindowType &window : description_.windows)
+    QStringList texts;
+    for (const WindowType &window : description_.windows) {
         if (window.definition.name.isEmpty())
             qFatal("A window of %s has no name", qPrintable(description_.projectName));
+        for (const ElementDef &element : window.definition.elements) {
+            texts << element.caption << element.text;
+            for (const MenuItemDef &item : element.items)
+                texts << item.caption;
+        }
+    }
+    if (!description_.fonts.isEmpty())
+        listMachineFontsFor(texts, description_.fonts.first());
     type(description_.startup);
 }
 
@@ -100,6 +111,8 @@ void Program::msgBox(const QString &prompt, const std::optional<QString> &title)
         return;
     // Over the window whose handler shows it, even should that window be unloaded while it is open.
     QWidget *owner = running_.empty() ? nullptr : running_.back().data();
+    if (!description_.fonts.isEmpty())
+        listMachineFontsFor({prompt, title.value_or(QString())}, description_.fonts.first());
     showMessageBox(owner, prompt, title.value_or(description_.title));
 }
 

@@ -6,7 +6,7 @@
 # As root it installs what is missing; otherwise it names the one command to run and changes nothing.
 set -euo pipefail
 
-play=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core python3-fonttools)
+play=(cmake g++ make qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core python3-fonttools)
 package=("${play[@]}" dpkg-dev file)
 test=("${package[@]}" xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
     fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian
