@@ -303,6 +303,21 @@ void Form::closeEvent(QCloseEvent *event)
         host_.unload(*this);
 }
 
+void Form::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) // minimised: the desktop shows it again
+        return;
+    // Hidden by the program: a moment later, once the window shown in its place has been drawn, it
+    // gives back its native window and the pixels kept for it (a quarter of a megabyte for the
+    // intro). Shown again, it would have both made anew.
+    constexpr int kReleaseAfterMs = 250;
+    QTimer::singleShot(kReleaseAfterMs, this, [this] {
+        if (!isVisible())
+            destroy();
+    });
+}
+
 void Form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
