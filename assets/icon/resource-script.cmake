@@ -1,4 +1,4 @@
-# Fills in assets/doreruda.rc.in: copies the images of doreruda.ico into it as raw resource data,
+# Fills in doreruda.rc.in, beside it: copies the images of doreruda.ico into it as raw resource data,
 # and writes the version record from project(): the executable's name and version, and the maker.
 #
 #   include(assets/icon/resource-script.cmake)
@@ -101,5 +101,5 @@ function(quib_configure_resource_script output)
         set(QUIB_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
     endif()
 
-    configure_file("${_QUIB_ICON_DIR}/../doreruda.rc.in" "${output}" @ONLY)
+    configure_file("${_QUIB_ICON_DIR}/doreruda.rc.in" "${output}" @ONLY)
 endfunction()

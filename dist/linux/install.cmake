@@ -1,5 +1,5 @@
 # Installs the game's Linux desktop integration: the desktop entry, the AppStream metainfo and the
-# hicolor icons, as the install component "desktop". The executable is installed apart.
+# hicolor icons (assets/icon/), as the install component "desktop". The executable is installed apart.
 # The entry and the metainfo are written into the build tree, naming the executable as project()
 # does, the metainfo's release list from dist/releases.txt; their paths there are QUIB_DESKTOP_FILE
 # and QUIB_METAINFO_FILE.
@@ -24,7 +24,7 @@ if(UNIX AND NOT APPLE)
         COMPONENT desktop)
     # The desktop entry names its icon after the executable.
     foreach(size 16x16 32x32 48x48 64x64 128x128 256x256)
-        install(FILES "${CMAKE_CURRENT_LIST_DIR}/icons/${size}/doreruda.png"
+        install(FILES "${PROJECT_SOURCE_DIR}/assets/icon/${size}/doreruda.png"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps"
             RENAME "${PROJECT_NAME}.png"
             COMPONENT desktop)

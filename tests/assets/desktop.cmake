@@ -21,7 +21,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
         "${DESKTOP}|${DATADIR}/applications/io.github.quibgame.Quib.desktop"
         "${METAINFO}|${DATADIR}/metainfo/io.github.quibgame.Quib.metainfo.xml")
     foreach(size 16x16 32x32 48x48 64x64 128x128 256x256)
-        list(APPEND expected "${DIST}/icons/${size}/doreruda.png|${DATADIR}/icons/hicolor/${size}/apps/${NAME}.png")
+        list(APPEND expected "${ICONS}/${size}/doreruda.png|${DATADIR}/icons/hicolor/${size}/apps/${NAME}.png")
     endforeach()
     foreach(pair IN LISTS expected)
         string(REPLACE "|" ";" pair "${pair}")
@@ -69,7 +69,7 @@ endif()
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
-get_filename_component(_desktop_dist "${CMAKE_CURRENT_LIST_DIR}/../../dist/linux" ABSOLUTE)
+get_filename_component(_desktop_icons "${CMAKE_CURRENT_LIST_DIR}/../../assets/icon" ABSOLUTE)
 
 quib_find_test_tool(QUIB_DESKTOP_FILE_VALIDATE PROGRAM desktop-file-validate PACKAGE desktop-file-utils
     FOR "the desktop entry's test (desktop-entry)")
@@ -95,7 +95,7 @@ add_test(NAME desktop-install
     COMMAND "${CMAKE_COMMAND}"
         "-DBUILD_DIR=${CMAKE_BINARY_DIR}"
         "-DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop-install"
-        "-DDIST=${_desktop_dist}"
+        "-DICONS=${_desktop_icons}"
         "-DDESKTOP=${QUIB_DESKTOP_FILE}"
         "-DMETAINFO=${QUIB_METAINFO_FILE}"
         "-DNAME=${PROJECT_NAME}"

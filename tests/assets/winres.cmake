@@ -25,7 +25,7 @@ add_executable(tst_icon "${CMAKE_CURRENT_LIST_DIR}/tst_icon.cpp")
 target_link_libraries(tst_icon PRIVATE Qt6::Gui Qt6::Test)
 target_compile_definitions(tst_icon PRIVATE
     ICON_ICO_FILE="${_winres_source_root}/assets/icon/doreruda.ico"
-    ICON_PNG_DIR="${_winres_source_root}/dist/linux/icons"
+    ICON_PNG_DIR="${_winres_source_root}/assets/icon"
 )
 
 _winres_add_test(icon tst_icon)

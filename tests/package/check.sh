@@ -143,14 +143,14 @@ installed_size=$(field Installed-Size)
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-dist=$source_dir/dist/linux
+icons=$source_dir/assets/icon
 for pair in "applications/io.github.quibgame.Quib.desktop $first/build-package/dist/io.github.quibgame.Quib.desktop" \
-    "icons/hicolor/16x16/apps/$exe.png $dist/icons/16x16/doreruda.png" \
-    "icons/hicolor/32x32/apps/$exe.png $dist/icons/32x32/doreruda.png" \
-    "icons/hicolor/48x48/apps/$exe.png $dist/icons/48x48/doreruda.png" \
-    "icons/hicolor/64x64/apps/$exe.png $dist/icons/64x64/doreruda.png" \
-    "icons/hicolor/128x128/apps/$exe.png $dist/icons/128x128/doreruda.png" \
-    "icons/hicolor/256x256/apps/$exe.png $dist/icons/256x256/doreruda.png"; do
+    "icons/hicolor/16x16/apps/$exe.png $icons/16x16/doreruda.png" \
+    "icons/hicolor/32x32/apps/$exe.png $icons/32x32/doreruda.png" \
+    "icons/hicolor/48x48/apps/$exe.png $icons/48x48/doreruda.png" \
+    "icons/hicolor/64x64/apps/$exe.png $icons/64x64/doreruda.png" \
+    "icons/hicolor/128x128/apps/$exe.png $icons/128x128/doreruda.png" \
+    "icons/hicolor/256x256/apps/$exe.png $icons/256x256/doreruda.png"; do
     read -r packaged source <<<"$pair"
     cmp -s "$root/usr/share/$packaged" "$source" || fail "usr/share/$packaged differs from $source"
 done

@@ -1,7 +1,7 @@
 // Writes the game's icon file and, from the images Qt decodes out of it, the desktop's PNG icons.
 //
 // Usage: quib-icon <source root> [--preview <folder>]
-//   writes <root>/assets/icon/doreruda.ico and <root>/dist/linux/icons/<size>/doreruda.png;
+//   writes <root>/assets/icon/doreruda.ico and <root>/assets/icon/<size>/doreruda.png;
 //   --preview also writes each icon image enlarged, over a pink ground and a pixel grid, for a look.
 #include "icofile.h"
 #include "iconart.h"
@@ -102,7 +102,7 @@ bool run(const QString &root, const QString &previewDir)
     // The 16-colour images, the larger first, become the desktop icons.
     const QList<QImage> sources = {decoded[1], decoded[2]};
     for (int size : kHicolorSizes) {
-        const QString path = root + QStringLiteral("/dist/linux/icons/%1x%1/doreruda.png").arg(size);
+        const QString path = root + QStringLiteral("/assets/icon/%1x%1/doreruda.png").arg(size);
         const QImage icon = hicolorIcon(sources, size);
         if (icon.isNull())
             return fail(QStringLiteral("no image of the icon fits %1 x %1 pixels").arg(size));
