@@ -5,6 +5,8 @@
 //
 // With --flicker the second window also repaints a rectangle of the fire's size and place every
 // 2500 ms, the least a program can do for the fire: the floor for the game's idle cost per turn.
+#include <support/places.h>
+
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,6 +18,14 @@
 #include <memory>
 
 namespace {
+
+namespace places = model::places;
+
+// A place of the tests' (tests/support/places.h) as Qt's rectangle.
+constexpr QRect asQRect(places::Rect r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
 
 class SecondWindow : public QWidget
 {
@@ -54,7 +64,7 @@ protected:
     }
 
 private:
-    static constexpr QRect kFire{311, 339, 92, 106};
+    static constexpr QRect kFire = asQRect(places::kFire1);
     QMenu menu_{this};
     QTimer turns_;
     bool lit_ = false;
@@ -68,15 +78,15 @@ int main(int argc, char **argv)
     const bool flicker = QApplication::arguments().contains(QStringLiteral("--flicker"));
 
     QWidget first;
-    first.setGeometry(145, 144, 244, 269);
+    first.setGeometry(asQRect(places::kIntroClientArea));
     QPushButton button(QStringLiteral("&BEGIN >"), &first);
-    button.setGeometry(155, 240, 81, 21);
+    button.setGeometry(asQRect(places::kBeginButton));
 
     std::unique_ptr<SecondWindow> second;
     QObject::connect(&button, &QPushButton::clicked, [&] {
         first.hide();
         second = std::make_unique<SecondWindow>(flicker);
-        second->setGeometry(46, 80, 651, 455);
+        second->setGeometry(asQRect(places::kSceneClientArea));
         second->show();
     });
 

@@ -28,6 +28,8 @@
 // With --stop-after the driver ends the program with SIGTERM once that step is on screen and the
 // program has gone quiet: run under a profiler that reports when its program ends (callgrind), it
 // gives the work of the steps so far.
+#include <support/places.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -56,19 +58,16 @@
 
 namespace {
 
-// Places in the windows, in pixels; the same for the game and the reference.
-constexpr int kFirstW = 244, kFirstH = 269;
-constexpr int kSecondW = 651, kSecondH = 455;
-struct Box
-{
-    int x, y, w, h;
-    int cx() const { return x + w / 2; }
-    int cy() const { return y + h / 2; }
-};
-constexpr Box kButton{155, 240, 81, 21};
-constexpr Box kBucket{205, 255, 45, 37};
-constexpr Box kFire{313, 339, 86, 106};  // where both frames of the fire overlap
-constexpr Box kOut{315, 380, 78, 64};    // the washed-out campfire
+// Places in the windows, in pixels, as the tests hold the game to them (tests/support/places.h); the
+// same for the game and the reference.
+namespace places = model::places;
+constexpr int kFirstW = places::kIntroClientArea.width, kFirstH = places::kIntroClientArea.height;
+constexpr int kSecondW = places::kSceneClientArea.width, kSecondH = places::kSceneClientArea.height;
+using Box = places::Rect;
+constexpr Box kButton = places::kBeginButton;
+constexpr Box kBucket = places::kBucket;
+constexpr Box kFire = places::kFire2;    // where both frames of the fire overlap
+constexpr Box kOut = places::kWashedOut; // the washed-out campfire
 constexpr int kOffX = 1000, kOffY = 740; // a point of the screen outside every window
 
 [[noreturn]] void fail(const char *format, ...)
@@ -744,7 +743,7 @@ int main(int argc, char **argv)
     driver.settle();
 
     // Hand-over. The pointer is brought over the button first, and its hover drawing left to end.
-    driver.moveTo(firstX + kButton.cx(), firstY + kButton.cy());
+    driver.moveTo(firstX + kButton.centreX(), firstY + kButton.centreY());
     driver.settle();
     double cpu0 = double(threadsCpuNs(pid)) / 1e6;
     double t0 = now();
@@ -767,7 +766,7 @@ int main(int argc, char **argv)
     driver.settle();
 
     // Press to popup: the press alone opens it; the release that follows is the popup's and chooses nothing.
-    driver.moveTo(secondX + kBucket.cx(), secondY + kBucket.cy());
+    driver.moveTo(secondX + kBucket.centreX(), secondY + kBucket.centreY());
     driver.settle();
     cpu0 = double(threadsCpuNs(pid)) / 1e6;
     t0 = now();
@@ -821,7 +820,7 @@ int main(int argc, char **argv)
     std::vector<std::string> titles;
     if (play == "win") {
         auto openAndChoose = [&](const Box &where, int item) {
-            driver.moveTo(secondX + where.cx(), secondY + where.cy());
+            driver.moveTo(secondX + where.centreX(), secondY + where.centreY());
             driver.settle(100, 1000);
             const double at = now();
             driver.button(true);

@@ -2,6 +2,7 @@
 // file layouts, colour tables, transparency, what they show, and how they fit each other and
 // the background at their places in the windows.
 #include <support/bytes.h>
+#include <support/model.h>
 
 #include <QFile>
 #include <QImage>
@@ -17,12 +18,12 @@ using testsupport::readBytes;
 
 namespace {
 
-// Window places of the scene's images; the background's top-left corner lies at (5, 50).
-constexpr QPoint kFire1Place(311, 339);
-constexpr QPoint kFire2Place(313, 339);
-constexpr QPoint kWashedOutPlace(315, 380);
-constexpr QPoint kBucketPlace(205, 255);
-constexpr QPoint kBackgroundPlace(5, 50);
+// Window places of the scene's images, as the model has them.
+const QPoint kFire1Place = model::picture("fire1").rect.topLeft();
+const QPoint kFire2Place = model::picture("fire2").rect.topLeft();
+const QPoint kWashedOutPlace = model::picture("out").rect.topLeft();
+const QPoint kBucketPlace = model::picture("water").rect.topLeft();
+const QPoint kBackgroundPlace = model::picture("Image1").rect.topLeft();
 // Where the title picture holds the creature.
 constexpr QPoint kCreatureInTitle(115, 0);
 

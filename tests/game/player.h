@@ -5,7 +5,7 @@
 #include <forms/form.h>
 #include <forms/program.h>
 #include <support/eventloops.h>
-#include <support/model.h>
+#include <support/sceneflags.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -118,7 +118,7 @@ private:
             SeenBox seen{box->windowTitle(), box->text(), int(box->buttons().size()),
                          box->icon() != QMessageBox::NoIcon};
             if (const forms::Form *scene = program_.loaded("Form2")) {
-                seen.flags = model::Flags::of(*scene);
+                seen.flags = model::flagsOf(*scene);
                 seen.state = seen.flags.state();
             }
             boxes_.push_back(seen);

@@ -49,7 +49,7 @@ class SceneTest : public QObject
     std::unique_ptr<Player> player;
 
     forms::Form &scene() { return program->form("Form2"); }
-    model::State state() { return Flags::of(scene()).state(); }
+    model::State state() { return model::flagsOf(scene()).state(); }
 
     // Plays from the start, through the real menus, to the given puzzle state.
     void reach(model::State target)
@@ -104,6 +104,29 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &form.commandButton(model::kSceneButtons.front().name));
         QCOMPARE(state(), model::State::Burning);
         QCOMPARE(form.surface().grab().toImage().pixelColor(640, 30), QColor(Qt::white));
+    }
+
+    // The scene holds the model's pictures and no other, in the model's stacking order, each in its
+    // place: a picture added to the scene alone, or one left out, shows here.
+    void exactlyTheModelsImages()
+    {
+        QStringList seen, expected;
+        for (const auto &graphic : scene().surface().graphics())
+            if (const auto *image = dynamic_cast<const forms::Image *>(graphic.get()))
+                seen << QStringLiteral("%1 at %2,%3 %4x%5")
+                            .arg(image->name())
+                            .arg(image->bounds().left())
+                            .arg(image->bounds().top())
+                            .arg(image->bounds().width())
+                            .arg(image->bounds().height());
+        for (const model::Picture &p : model::kScenePictures)
+            expected << QStringLiteral("%1 at %2,%3 %4x%5")
+                            .arg(p.name)
+                            .arg(p.rect.left())
+                            .arg(p.rect.top())
+                            .arg(p.rect.width())
+                            .arg(p.rect.height());
+        QCOMPARE(seen, expected);
     }
 
     void images_data()
@@ -322,10 +345,11 @@ private slots:
             << model::State::Doused << false << inOut << "out" << int(Qt::CrossCursor);
         QTest::newRow("doused: old fire rectangle")
             << model::State::Doused << false << fireCorner << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("bucket") << model::State::Burning << false << QPoint(205, 255) << "water"
+        const QPoint bucketCorner = model::picture("water").rect.topLeft();
+        QTest::newRow("bucket") << model::State::Burning << false << bucketCorner << "water"
                                 << int(Qt::CrossCursor);
         QTest::newRow("bucket taken")
-            << model::State::Carrying << false << QPoint(205, 255) << "Image1" << int(Qt::ArrowCursor);
+            << model::State::Carrying << false << bucketCorner << "Image1" << int(Qt::ArrowCursor);
         QTest::newRow("sun corner") << model::State::Burning << false << QPoint(249, 97) << "Image2"
                                     << int(Qt::CrossCursor);
         QTest::newRow("slot, carried")
@@ -500,7 +524,7 @@ private slots:
         QVERIFY2(seen[1].flags.item, "the bucket is not in the slot");
         QVERIFY2(!seen[1].flags.useWater, "\"Use water\" is listed before the box is closed");
         QVERIFY(seen[1].flags.burning());
-        QVERIFY(Flags::of(scene()).useWater);
+        QVERIFY(model::flagsOf(scene()).useWater);
     }
 
     void winEndsTheProgram_data()
@@ -532,15 +556,15 @@ private slots:
         QCOMPARE(t1.interval(), model::kFireInterval);
         QCOMPARE(t2.interval(), model::kFireInterval);
         for (int turn = 0; turn < 4; ++turn) {
-            const Flags before = Flags::of(scene());
+            const Flags before = model::flagsOf(scene());
             QVERIFY(before.burning());
             (before.fire1 ? t1 : t2).elapse();
-            const Flags after = Flags::of(scene());
+            const Flags after = model::flagsOf(scene());
             QVERIFY(after.burning());
             QCOMPARE(after.fire1, !before.fire1);
             // A timer that is not enabled delivers nothing.
             (after.fire1 ? t2 : t1).elapse();
-            QCOMPARE(Flags::of(scene()), after);
+            QCOMPARE(model::flagsOf(scene()), after);
         }
     }
 
@@ -561,7 +585,7 @@ private slots:
         QCOMPARE(state(), model::State::Doused);
         scene().timer("timefire1").elapse();
         scene().timer("timefire2").elapse();
-        QCOMPARE(Flags::of(scene()), model::flagsIn(model::State::Doused));
+        QCOMPARE(model::flagsOf(scene()), model::flagsIn(model::State::Doused));
     }
 
     // A turn repaints the fire alone, not the window.
@@ -645,7 +669,7 @@ private slots:
         const QImage after = scene().surface().grab().toImage();
         QCOMPARE(after.copy(0, 0, 651, 455), before);
         QCOMPARE(after.pixelColor(800, 600), QColor(Qt::white));
-        QCOMPARE(scene().commandButton("Command1").geometry(), QRect(570, 5, 61, 16));
+        QCOMPARE(scene().commandButton("Command1").geometry(), model::kSceneButtons.front().rect);
     }
 
     void closingTheSceneEnds()

@@ -198,10 +198,9 @@ void Storm::fail(const QString &what)
 {
     if (!failure_.isEmpty())
         return;
-    QString report =
-        QStringLiteral("seed %1, %2: %3\n  puzzle: %4\n  last steps, oldest first:")
-            .arg(seed_)
-            .arg(step_, what, scene_ ? Flags::of(*scene_).describe() : QStringLiteral("no scene"));
+    QString report = QStringLiteral("seed %1, %2: %3\n  puzzle: %4\n  last steps, oldest first:")
+                         .arg(seed_)
+                         .arg(step_, what, scene_ ? flagsOf(*scene_).describe() : QStringLiteral("no scene"));
     for (const QString &step : recent_)
         report += QStringLiteral("\n    ") + step;
     report += QStringLiteral(
@@ -283,7 +282,7 @@ void Storm::probeAfterEnd()
     const bool sceneLoaded = program_->loaded("Form2") != nullptr;
     std::optional<Flags> before;
     if (scene_)
-        before = Flags::of(*scene_);
+        before = flagsOf(*scene_);
     if (scene_) {
         scene_->timer("timefire1").elapse();
         scene_->timer("timefire2").elapse();
@@ -310,8 +309,8 @@ void Storm::probeAfterEnd()
     loop.exec();
     if (ran)
         fail(QStringLiteral("the program has ended, yet its event loop runs on"));
-    if (before && *before != Flags::of(*scene_))
-        fail(QStringLiteral("the scene changed after the end: %1").arg(Flags::of(*scene_).describe()));
+    if (before && *before != flagsOf(*scene_))
+        fail(QStringLiteral("the scene changed after the end: %1").arg(flagsOf(*scene_).describe()));
     if (shows_ != shows)
         fail(QStringLiteral("a popup or box was shown after the end"));
     if ((program_->loaded("Form2") != nullptr) != sceneLoaded)
@@ -661,7 +660,7 @@ void Storm::dragStep()
             const qint64 started = clock_.elapsed();
             timer.elapse();
             if (enabled) {
-                frame_ = Flags::of(*scene_).fire1 ? Fire::First : Fire::Second;
+                frame_ = flagsOf(*scene_).fire1 ? Fire::First : Fire::Second;
                 turnStartedBy_ = started;
                 ++tally_.turns;
             }
@@ -693,10 +692,10 @@ void Storm::timerStep()
     forms::Timer &timer = scene_->timer(name);
     const bool enabled = timer.isEnabled();
     beginStep(QStringLiteral("%1 elapses (%2)").arg(name, enabled ? "enabled" : "disabled"));
-    const Flags before = Flags::of(*scene_);
+    const Flags before = flagsOf(*scene_);
     const qint64 started = clock_.elapsed();
     timer.elapse();
-    const Flags after = Flags::of(*scene_);
+    const Flags after = flagsOf(*scene_);
     Flags unchangedFire = after;
     unchangedFire.fire1 = before.fire1;
     unchangedFire.fire2 = before.fire2;
@@ -1510,7 +1509,7 @@ void Storm::finishVerb()
 
 State Storm::sceneState() const
 {
-    return scene_ ? Flags::of(*scene_).state() : State::Invalid;
+    return scene_ ? flagsOf(*scene_).state() : State::Invalid;
 }
 
 void Storm::check()
@@ -1624,7 +1623,7 @@ void Storm::checkScene()
                                                       focus != &scene_->commandButton("Command2"))
         fail(QStringLiteral("the focus is on a %1 of the scene").arg(focus->metaObject()->className()));
 
-    const Flags flags = Flags::of(*scene_);
+    const Flags flags = flagsOf(*scene_);
     const State state = flags.state();
     tally_.statesSeen.insert(state);
     if (const Reached reached = state == State::Carrying ? Reached::Carried
@@ -1688,7 +1687,7 @@ void Storm::checkScene()
 void Storm::checkAccessible()
 {
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(&scene_->surface());
-    const Flags flags = Flags::of(*scene_);
+    const Flags flags = flagsOf(*scene_);
     QList<const Picture *> shown;
     for (const Picture &p : kScenePictures)
         if (flags.shows(QString::fromLatin1(p.name)) &&
@@ -1739,9 +1738,9 @@ void Storm::checkEnded()
     const bool won = verb_ ? (verb_->item == "pickupy" && verb_->shown == 2) : settled_ == State::Ended;
     if (!won && !closing_)
         fail(QStringLiteral("the program ended with neither the win nor a window closed"));
-    if (won && scene_ && Flags::of(*scene_).state() != State::Won)
+    if (won && scene_ && flagsOf(*scene_).state() != State::Won)
         fail(QStringLiteral("the game ended by the win with the scene in %1")
-                 .arg(model::name(Flags::of(*scene_).state())));
+                 .arg(model::name(flagsOf(*scene_).state())));
     if (scene_ && (scene_->timer("timefire1").isEnabled() || scene_->timer("timefire2").isEnabled()))
         fail(QStringLiteral("a fire timer is still enabled after the end"));
 }

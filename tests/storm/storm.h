@@ -10,7 +10,7 @@
 #include "watchdog.h"
 
 #include <forms/program.h>
-#include <support/model.h>
+#include <support/sceneflags.h>
 
 #include <QAccessible>
 #include <QElapsedTimer>

@@ -2,15 +2,18 @@
 // tables: the texts the player reads, where each thing of both windows lies, which menus and verbs
 // each puzzle state offers, what each verb shows and where it leads, and the flags of the scene that
 // carry the puzzle. A slip in the game's texts, places or rules thus shows as a difference from here.
+// Data and rules only, with nothing of the run time: the asset tests read it as the game's tests do
+// (sceneflags.h reads its flags off a real window), and the benchmark's X client its places.
 #pragma once
 
-#include <forms/form.h>
+#include "places.h"
 
 #include <QLine>
 #include <QRect>
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace model {
 
@@ -58,7 +61,12 @@ inline const QString kOutPickUp =
     QStringLiteral("Hey! It's a Zubball! Let's open it up... HUN?!? IT'S QUIB! HORAAYY!");
 inline const QString kWin = QStringLiteral("You win.");
 
-// ---- Places, in pixels ---------------------------------------------------------------------------
+// ---- Places, in pixels (places.h) ---------------------------------------------------------------
+
+constexpr QRect rect(places::Rect r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
 
 struct Button
 {
@@ -75,10 +83,10 @@ struct Segment
 };
 
 // The intro window: its client area on the screen and its elements.
-inline const QRect kIntroClientArea(145, 144, 244, 269);
-inline const QRect kStoryBox(5, 85, 226, 146); // txtIntro
-inline const Button kBeginButton{"cmdIntro", QRect(155, 240, 81, 21), kBegin, Qt::Key_B};
-inline const QRect kTitlePicture(5, 5, 174, 59); // Image2, drawn at its natural size
+inline const QRect kIntroClientArea = rect(places::kIntroClientArea);
+inline const QRect kStoryBox = rect(places::kStoryBox); // txtIntro
+inline const Button kBeginButton{"cmdIntro", rect(places::kBeginButton), kBegin, Qt::Key_B};
+inline const QRect kTitlePicture = rect(places::kTitlePicture); // Image2, drawn at its natural size
 inline const Segment kSeparator{"Line1", QLine(5, 75, 230, 75)};
 
 // A picture of the scene: where it lies, its picture's own size, whether it is shown at start, the
@@ -95,19 +103,19 @@ struct Picture
     QString accessibleName;
 };
 
-inline const QRect kSceneClientArea(46, 80, 651, 455);
+inline const QRect kSceneClientArea = rect(places::kSceneClientArea);
 
 // Front-most first: the order in which a press looks for what it reaches.
 inline const std::array<Picture, 8> kScenePictures = {{
-    {"quib", QRect(415, 370, 40, 44), QSize(36, 40), false, nullptr, Qt::ArrowCursor, "Quib"},
-    {"out", QRect(315, 380, 78, 64), QSize(78, 64), false, "laout", Qt::CrossCursor, "Washed-out campfire"},
-    {"s1item1", QRect(10, 10, 41, 32), QSize(45, 37), false, nullptr, Qt::CrossCursor,
+    {"quib", rect(places::kQuib), QSize(36, 40), false, nullptr, Qt::ArrowCursor, "Quib"},
+    {"out", rect(places::kWashedOut), QSize(78, 64), false, "laout", Qt::CrossCursor, "Washed-out campfire"},
+    {"s1item1", rect(places::kInventoryBucket), QSize(45, 37), false, nullptr, Qt::CrossCursor,
      "Bucket of water in the inventory"},
-    {"water", QRect(205, 255, 45, 37), QSize(45, 37), true, "s1water", Qt::CrossCursor, "Bucket of water"},
-    {"fire2", QRect(313, 339, 86, 106), QSize(86, 106), false, "s1fire", Qt::CrossCursor, "Campfire"},
-    {"fire1", QRect(311, 339, 92, 106), QSize(92, 106), true, "s1fire", Qt::ArrowCursor, "Campfire"},
-    {"Image2", QRect(209, 59, 41, 39), QSize(41, 39), true, "s1sun", Qt::CrossCursor, "Sun"},
-    {"Image1", QRect(5, 50, 640, 400), QSize(640, 400), true, nullptr, Qt::ArrowCursor, "Farmyard"},
+    {"water", rect(places::kBucket), QSize(45, 37), true, "s1water", Qt::CrossCursor, "Bucket of water"},
+    {"fire2", rect(places::kFire2), QSize(86, 106), false, "s1fire", Qt::CrossCursor, "Campfire"},
+    {"fire1", rect(places::kFire1), QSize(92, 106), true, "s1fire", Qt::ArrowCursor, "Campfire"},
+    {"Image2", rect(places::kSun), QSize(41, 39), true, "s1sun", Qt::CrossCursor, "Sun"},
+    {"Image1", rect(places::kFarmyard), QSize(640, 400), true, nullptr, Qt::ArrowCursor, "Farmyard"},
 }};
 
 // The creature stands unscaled inside a border this wide on every side.
@@ -118,8 +126,8 @@ inline const QString kSlotPicture = QStringLiteral(":/pictures/bucket.bmp");
 
 // First in the tab order first.
 inline const std::array<Button, 2> kSceneButtons = {{
-    {"Command1", QRect(570, 5, 61, 16), kQuit, Qt::Key_Q},
-    {"Command2", QRect(570, 25, 61, 16), kAbout, Qt::Key_A},
+    {"Command1", rect(places::kQuitButton), kQuit, Qt::Key_Q},
+    {"Command2", rect(places::kAboutButton), kAbout, Qt::Key_A},
 }};
 
 // The inventory frame: one closed rectangle from (5,5) to (565,45).
@@ -240,21 +248,6 @@ struct Flags
     bool water = false, item = false, useWater = false, fire1 = false, fire2 = false, out = false,
          quib = false, timer1 = false, timer2 = false;
 
-    static Flags of(const forms::Form &scene)
-    {
-        Flags f;
-        f.water = scene.image("water").isVisible();
-        f.item = scene.image("s1item1").isVisible();
-        f.useWater = scene.menuItem("s1fireuse").isVisible();
-        f.fire1 = scene.image("fire1").isVisible();
-        f.fire2 = scene.image("fire2").isVisible();
-        f.out = scene.image("out").isVisible();
-        f.quib = scene.image("quib").isVisible();
-        f.timer1 = scene.timer("timefire1").isEnabled();
-        f.timer2 = scene.timer("timefire2").isEnabled();
-        return f;
-    }
-
     bool operator==(const Flags &) const = default;
 
     // Whether a picture of the scene is shown; the sun and the background always are.
@@ -328,11 +321,6 @@ inline const Picture *pictureAt(QPoint at, const Flags &flags)
         if (p.rect.contains(at) && flags.shows(QString::fromLatin1(p.name)))
             return &p;
     return nullptr;
-}
-
-inline const Picture *pictureAt(const forms::Form &scene, QPoint at)
-{
-    return pictureAt(at, Flags::of(scene));
 }
 
 // The verbs a menu lists in a state; empty where no press can open it.
