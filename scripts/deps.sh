@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run ("play"), to be made into a Debian
 # package ("package"), to be tested ("test"), to be measured ("bench"), or to be built for Windows
-# ("windows": scripts/windows.sh, which builds Qt for Windows from Debian's source of it). The build
+# ("windows": scripts/windows.sh, which builds Qt for Windows from Debian's source of it), or to draw
+# the pictures again ("art": tools/art). The build
 # makes the game's font from DejaVu Sans (fonts-dejavu-core) with fontTools (python3-fonttools).
 # As root it installs what is missing; otherwise it names the one command to run and changes nothing.
 set -euo pipefail
@@ -13,6 +14,7 @@ test=("${package[@]}" xvfb xauth xdotool x11-utils openbox weston xwayland qt6-w
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng
     wine wine64 icoutils python3-pefile xclip unzip python3-xlib)
 windows=("${play[@]}" ninja-build perl g++-mingw-w64-x86-64-posix dpkg-dev xz-utils)
+art=("${play[@]}" libgif-dev)
 bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind strace dbus-daemon dbus-bin at-spi2-core)
 
 case "${1:-play}" in
@@ -21,7 +23,8 @@ package) wanted=("${package[@]}") ;;
 test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
 windows) wanted=("${windows[@]}") ;;
-*) echo "usage: $0 [play|package|test|bench|windows]" >&2; exit 2 ;;
+art) wanted=("${art[@]}") ;;
+*) echo "usage: $0 [play|package|test|bench|windows|art]" >&2; exit 2 ;;
 esac
 
 missing=()
