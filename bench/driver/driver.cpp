@@ -4,11 +4,13 @@
 //   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--trace] -- PROGRAM [ARGS...]
 //   benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]
 //
-// The same steps, with the same method, serve the game and the bare reference:
-//   start-up     process start (just before fork) to the 244 x 269 window mapped and wholly painted;
-//   hand-over    the press and release on the button at (155, 240) 81 x 21 of that window to the
-//                651 x 455 window mapped and wholly painted;
-//   popup        a left press at the bucket's place, (205, 255) 45 x 37 of the second window, to a popup
+// The same steps, with the same method, serve the game and the bare reference, at the places the
+// tests hold the game to (tests/support/places.h):
+//   start-up     process start (just before fork) to the window of the intro's size mapped and wholly
+//                painted;
+//   hand-over    the press and release on the middle of the intro's button to the window of the
+//                scene's size mapped and wholly painted;
+//   popup        a left press on the middle of the bucket's place in the second window, to a popup
 //                (an override-redirect window) mapped and wholly painted;
 //   idle         CPU time of the process over SECONDS with the second window shown and the pointer
 //                off every window, the wake-ups of each of its threads (schedstat run counts), and
