@@ -12,6 +12,7 @@
 
 namespace forms {
 
+#ifdef QUIB_FONTCONFIG
 namespace {
 
 // Whether fontconfig lists none of the machine's fonts, and so whether it may have to list them.
@@ -31,6 +32,7 @@ bool drawable(const QRawFont &font, const QString &text)
 }
 
 } // namespace
+#endif
 
 void listOwnFontsAlone()
 {
