@@ -89,7 +89,7 @@ function row(figure, a, b, format, op, limit,    r, met) {
 }
 
 END {
-    g = "game"; b = "bare"; f = "flicker"
+    g = "game"; b = "bare"; f = "flicker"; x = "xlib"
     # The idle cost and the wake-ups of one fire turn, per full run.
     for (q in count)
         for (i = 1; i <= count[q]; i++) {
@@ -157,6 +157,19 @@ END {
         if (mode[b, i] == "callgrind") { rs = value[b, i, "startup_instructions"]; rh = value[b, i, "handover_instructions"] - rs }
     if (gs > 0 && rs > 0)
         printf "User-space instructions under callgrind (one run each; the same on a busy machine; no kernel or X server work, so not a time): start-up %.1f / %.1f M (ratio %s), hand-over %.2f / %.2f M (%s).\n", gs / 1e6, rs / 1e6, ratio(gs, rs), gh / 1e6, rh / 1e6, ratio(gh, rh)
+    # The floor: plain Xlib with MIT-SHM showing the game's pixels (bench/xlib).
+    if (runs(x) > 0) {
+        for (i = 1; i <= count[x]; i++)
+            if (mode[x, i] == "callgrind") { xs = value[x, i, "startup_instructions"]; xh = value[x, i, "handover_instructions"] - xs }
+        printf "Plain Xlib with MIT-SHM showing the game's pixels (bench/xlib), %d runs, medians: start-up %.1f ms (CPU %.2f), hand-over %.2f ms (CPU %.2f), popup %.2f ms (CPU %.2f), VmHWM %.1f MiB", runs(x), median(x, "startup_ms"), median(x, "startup_cpu_ms"), median(x, "handover_ms"), median(x, "handover_cpu_ms"), median(x, "popup_ms"), median(x, "popup_cpu_ms"), median(x, "vmhwm_kb", 1) / 1024
+        if (xs > 0)
+            printf ", instructions start-up %.2f M, hand-over %.2f M", xs / 1e6, xh / 1e6
+        print "."
+        printf "How far from it, game / Xlib and bare Qt window / Xlib: start-up %s and %s, hand-over %s and %s, popup %s and %s, memory %s and %s", ratio(median(g, "startup_ms"), median(x, "startup_ms")), ratio(median(b, "startup_ms"), median(x, "startup_ms")), ratio(median(g, "handover_ms"), median(x, "handover_ms")), ratio(median(b, "handover_ms"), median(x, "handover_ms")), ratio(median(g, "popup_ms"), median(x, "popup_ms")), ratio(median(b, "popup_ms"), median(x, "popup_ms")), ratio(median(g, "vmhwm_kb", 1), median(x, "vmhwm_kb", 1)), ratio(median(b, "vmhwm_kb", 1), median(x, "vmhwm_kb", 1))
+        if (xs > 0 && gs > 0 && rs > 0)
+            printf ", instructions of the start-up %s and %s, of the hand-over %s and %s", ratio(gs, xs), ratio(rs, xs), ratio(gh, xh), ratio(rh, xh)
+        print "."
+    }
     printf "Peak RSS from wait4() after the end, medians: game %.1f MiB, reference %.1f MiB.\n", median(g, "maxrss_kb", 1) / 1024, median(b, "maxrss_kb", 1) / 1024
     printf "Targets missed: %d of 7.\n", missed
 }

@@ -25,6 +25,12 @@
 #                                   the files opened or looked for (strace) in one more run of each
 #   BENCH_BUILD=DIR                 where the builds, logs and results go (/tmp/build-bench)
 #   JOBS=N                          build jobs (8)
+#   QT_XCB_NO_MITSHM=1              passed on to every program: Qt's windows (and bench/xlib's) sent
+#                                   to the X server through the socket instead of shared memory
+#
+# Beside the bare Qt window, bench/xlib (xlibref) walks the same screens in plain Xlib with MIT-SHM,
+# showing the game's own pixels as the driver captured them in the warm-up run: the floor, against
+# which the table's notes set both programs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-/tmp/build-bench}
@@ -59,6 +65,7 @@ cmake --build "$build/bench" -j"$jobs" >"$build/bench-build.log" 2>&1 ||
 game=$build/game/doreruda
 bare=$build/bench/bare
 drive=$build/bench/benchdrive
+xlib=$build/bench/xlibref
 
 # The code generation flags of one source file, from a build's compile database.
 flags() {
@@ -122,6 +129,10 @@ trap cleanup EXIT
 # One run: a fresh X server (24-bit, no window manager), the driver and the program, then the server goes.
 # Set by the profile for one run: more variables for the program's environment.
 run_env=()
+[[ -n ${QT_XCB_NO_MITSHM:-} ]] && run_env=(QT_XCB_NO_MITSHM="$QT_XCB_NO_MITSHM")
+mitshm_env=("${run_env[@]}")
+# Set for one run: more options for the driver.
+drive_args=()
 run_attempt() {
     local name=$1 mode=$2 program=$3 play=$4 idle_s=$5 tag=$6 display
     shift 6
@@ -146,7 +157,7 @@ run_attempt() {
     local result
     result=$(env -i "${run_env[@]}" PATH=/usr/bin:/bin HOME="$out/runtime" XDG_RUNTIME_DIR="$out/runtime" LANG=C.UTF-8 \
         DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$bus" \
-        nice -n "$nice" "$drive" "${steps[@]}" "${extra[@]}" --log "$out/logs/$tag.log" -- "$program" "$@")
+        nice -n "$nice" "$drive" "${steps[@]}" "${extra[@]}" "${drive_args[@]}" --log "$out/logs/$tag.log" -- "$program" "$@")
     local status=$?
     stop_buses
     kill "$xvfb_pid" 2>/dev/null || true
@@ -171,12 +182,18 @@ run_one() {
 
 started=$(date +%s)
 echo "Warming up (one unmeasured run of each)" >&2
+# The game's warm-up run also leaves its three screens' pixels for bench/xlib.
+mkdir -p "$out/pictures"
+drive_args=(--capture "$out/pictures")
 run_one game warm "$game" close 0 warm-game >/dev/null
+drive_args=()
 run_one bare warm "$bare" close 0 warm-bare >/dev/null
+run_one xlib warm "$xlib" close 0 warm-xlib "$out/pictures" >/dev/null
 for i in $(seq "$runs"); do
     echo "Run $i of $runs: game, then reference; then $quick quick runs of each" >&2
     run_one game full "$game" win "$idle" "game-$i" >>"$out/runs.txt"
     run_one bare full "$bare" close "$idle" "bare-$i" >>"$out/runs.txt"
+    run_one xlib full "$xlib" close "$idle" "xlib-$i" "$out/pictures" >>"$out/runs.txt"
     if [[ $i -le $flicker_runs ]]; then
         run_one flicker full "$bare" close "$flicker_idle" "flicker-$i" --flicker >>"$out/runs.txt"
     fi
@@ -184,6 +201,7 @@ for i in $(seq "$runs"); do
     for j in $(seq "$quick"); do
         run_one game quick "$game" close 0 "game-$i-$j" >>"$out/runs.txt"
         run_one bare quick "$bare" close 0 "bare-$i-$j" >>"$out/runs.txt"
+        run_one xlib quick "$xlib" close 0 "xlib-$i-$j" "$out/pictures" >>"$out/runs.txt"
     done
 done
 
@@ -191,14 +209,15 @@ done
 # time, but the same count on a busy machine as on an idle one, for seeing the effect of a change.
 if [[ $callgrind == 1 ]] && valgrind=$(command -v valgrind); then
     echo "Counting instructions under callgrind" >&2
-    for name in game bare; do
-        program=$game
+    for name in game bare xlib; do
+        program=$game args=()
         [[ $name == bare ]] && program=$bare
+        [[ $name == xlib ]] && program=$xlib args=("$out/pictures")
         line="prog=$name mode=callgrind"
         for step in startup handover; do
             file=$out/callgrind-$name-$step.out
             run_one "$name" callgrind "$valgrind" "stop-after-$step" 0 "callgrind-$name-$step" \
-                --tool=callgrind --callgrind-out-file="$file" "$program" >/dev/null
+                --tool=callgrind --callgrind-out-file="$file" "$program" "${args[@]}" >/dev/null
             line="$line ${step}_instructions=$(awk '/^totals:/ { print $2 }' "$file")"
         done
         echo "$line" >>"$out/runs.txt"
@@ -218,9 +237,9 @@ if [[ $profile == 1 ]]; then
         done
         [[ -s $out/logs/smaps-$name ]] && awk -f "$root/bench/profile/smaps.awk" "$out/logs/smaps-$name" >"$out/profile/memory-$name.txt"
         # The objects the dynamic loader loaded, in order, to the end of a whole run.
-        run_env=(LD_DEBUG=files LD_DEBUG_OUTPUT="$out/profile/ld-$name")
+        run_env=("${mitshm_env[@]}" LD_DEBUG=files LD_DEBUG_OUTPUT="$out/profile/ld-$name")
         run_one "$name" profile "$program" close 0 "profile-ld-$name" >/dev/null
-        run_env=()
+        run_env=("${mitshm_env[@]}")
         # One file per process: the driver's and the program's; the program's names it.
         grep -l -F "needed by $program " "$out/profile/ld-$name".* 2>/dev/null | head -n1 | xargs -r cat | sed -n 's/.*file=\([^ ]*\).*\[0\];  needed by.*/\1/p; s/.*file=\([^ ]*\).*\[0\];  dynamically loaded by.*/\1 (dlopen)/p' |
             awk '!seen[$0]++' >"$out/profile/loaded-$name.txt"
@@ -245,7 +264,7 @@ qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknown)
 {
     echo "Machine: $(nproc) processors, $cpu; Linux $(uname -r); Qt $qt; load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after."
     echo "Game: commit $commit."
-    echo "Command: RUNS=$runs IDLE=$idle QUICK=$quick FLICKER_RUNS=$flicker_runs FLICKER_IDLE=$flicker_idle CALLGRIND=$callgrind A11Y=$a11y NICE=$nice bench/run.sh ($((elapsed / 60)) min $((elapsed % 60)) s of runs)."
+    echo "Command: ${QT_XCB_NO_MITSHM:+QT_XCB_NO_MITSHM=$QT_XCB_NO_MITSHM }RUNS=$runs IDLE=$idle QUICK=$quick FLICKER_RUNS=$flicker_runs FLICKER_IDLE=$flicker_idle CALLGRIND=$callgrind A11Y=$a11y NICE=$nice bench/run.sh ($((elapsed / 60)) min $((elapsed % 60)) s of runs)."
     echo "Flags, game: $game_flags; reference: $bare_flags."
     echo
     awk -v idle="$idle" -f "$root/bench/report.awk" "$out/runs.txt"

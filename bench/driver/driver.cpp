@@ -1,7 +1,7 @@
 // benchdrive: starts one program on the current X display, plays it with real X input events (XTest)
 // and times what the X server shows, watching every top-level window with the DAMAGE extension.
 //
-//   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--trace] -- PROGRAM [ARGS...]
+//   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR] [--trace] -- PROGRAM [ARGS...]
 //   benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]
 //
 // The same steps, with the same method, serve the game and the bare reference, at the places the
@@ -26,6 +26,10 @@
 // window before that request arrived, the server reports the window's visible area as damaged right
 // when it makes the object: that report, recognised by its request serial, is no drawing and is left
 // out. Results go to standard output as one line of key=value pairs.
+//
+// With --capture, the pixels of the first window, the second window and the popup, each as it stood
+// once wholly painted, are written to DIR/first.raw, second.raw and popup.raw ("QUIBRAW W H", a line
+// feed, then W x H pixels of 32 bits, rows top to bottom): the pictures bench/xlib shows.
 //
 // With --stop-after the driver ends the program with SIGTERM once that step is on screen and the
 // program has gone quiet: run under a profiler that reports when its program ends (callgrind), it
@@ -657,11 +661,30 @@ void checkTimed(const TopLevel &window, const char *what)
                      what, window.mappedAt - window.createdAt);
 }
 
+// The window's pixels as the server holds them, for --capture.
+void capture(Display *display, const TopLevel &window, const char *folder, const char *name)
+{
+    if (!folder)
+        return;
+    XImage *image = XGetImage(display, window.id, 0, 0, unsigned(window.w), unsigned(window.h), AllPlanes, ZPixmap);
+    if (!image || image->bits_per_pixel != 32)
+        fail("cannot read the pixels of the %s", name);
+    const std::string path = std::string(folder) + "/" + name + ".raw";
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        fail("cannot write %s", path.c_str());
+    std::fprintf(file, "QUIBRAW %d %d\n", window.w, window.h);
+    for (int y = 0; y < window.h; ++y)
+        std::fwrite(image->data + long(y) * image->bytes_per_line, 4, size_t(window.w), file);
+    std::fclose(file);
+    XDestroyImage(image);
+}
+
 void usage()
 {
     std::fprintf(
         stderr,
-        "usage: benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--trace] -- "
+        "usage: benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR] [--trace] -- "
         "PROGRAM "
         "[ARGS...]\n"
         "       benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]\n");
@@ -677,6 +700,7 @@ int main(int argc, char **argv)
     double idleSeconds = 30;
     const char *logFile = nullptr;
     const char *smapsFile = nullptr;
+    const char *captureDir = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -688,6 +712,8 @@ int main(int argc, char **argv)
             logFile = argv[++i];
         else if (arg == "--smaps" && i + 1 < argc)
             smapsFile = argv[++i];
+        else if (arg == "--capture" && i + 1 < argc)
+            captureDir = argv[++i];
         else if (arg == "--trace")
             trace = true;
         else if (arg == "--stop-after" && i + 1 < argc)
@@ -739,6 +765,7 @@ int main(int argc, char **argv)
     // The CPU time the program used for it, all threads: less swayed than the wall time by other load.
     const double startupCpu = double(threadsCpuNs(pid)) / 1e6;
     checkTimed(*first, "first window");
+    capture(display, *first, captureDir, "first");
     const Window firstId = first->id;
     const int firstX = first->x, firstY = first->y;
     stopIf("startup");
@@ -761,6 +788,7 @@ int main(int argc, char **argv)
     const double handover = second->paintedAt - t0;
     const double handoverCpu = double(threadsCpuNs(pid)) / 1e6 - cpu0;
     checkTimed(*second, "second window");
+    capture(display, *second, captureDir, "second");
     const Window secondId = second->id;
     const int secondX = second->x, secondY = second->y;
     const bool firstHidden = !driver.isMapped(firstId);
@@ -783,6 +811,7 @@ int main(int argc, char **argv)
     const double popupMs = popup->paintedAt - t0;
     const double popupCpu = double(threadsCpuNs(pid)) / 1e6 - cpu0;
     checkTimed(*popup, "popup");
+    capture(display, *popup, captureDir, "popup");
     const Window popupId = popup->id;
     driver.button(false);
     driver.settle(100, 1000);
