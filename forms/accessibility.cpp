@@ -1,5 +1,7 @@
 #include "accessibility.h"
 
+#include "screenreaders.h"
+
 #include <forms/surface.h>
 
 #include <QAccessible>
@@ -360,7 +362,7 @@ void installAccessibility(const QMetaObject &windows)
 
 void graphicChanged(Surface &surface, const Graphic &graphic, int depth)
 {
-    if (!QAccessible::isActive() || graphic.accessibleName().isEmpty())
+    if (!ScreenReaders::listening() || graphic.accessibleName().isEmpty())
         return;
     SurfaceInterface *interface = interfaceOf(surface);
     ThingInterface *thing = interface ? interface->thing(graphic.accessibleName()) : nullptr;
@@ -381,7 +383,7 @@ void graphicChanged(Surface &surface, const Graphic &graphic, int depth)
 
 void handlerFinished(Surface &surface, int depth)
 {
-    if (!QAccessible::isActive())
+    if (!ScreenReaders::listening())
         return;
     if (SurfaceInterface *interface = interfaceOf(surface))
         interface->announce([depth](int changedAt) { return changedAt >= depth; });

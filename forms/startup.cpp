@@ -1,5 +1,7 @@
 #include <forms/startup.h>
 
+#include "screenreaders.h"
+
 #include <forms/fontlist.h>
 #include <forms/paintworker.h>
 
@@ -325,9 +327,11 @@ void Start::leaveOutWhatIsNeverUsed(const AppDescription &description) const
 int run(AppDescription description)
 {
     Start start(description);
+    ScreenReaders::prepare();
     QApplication application(start.toolkitArgc(), start.toolkitArgv());
     start.toolkitStarted();
     start.checkScreen();
+    const ScreenReaders readers;
 
     Program program(std::move(description));
     program.start();

@@ -1,5 +1,7 @@
 #include <forms/surface.h>
 
+#include "screenreaders.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
@@ -72,6 +74,8 @@ Surface::Surface(QWidget *parent, Dispatcher &events, const FormDef &def)
     setFocusPolicy(Qt::NoFocus);
     setCursor(windowPointer_);
     QAccessible::installActivationObserver(this);
+    if (ScreenReaders *readers = ScreenReaders::instance())
+        connect(readers, &ScreenReaders::listeningChanged, this, &Surface::updateFocusPolicy);
     if (parent)
         window()->installEventFilter(this);
 }
@@ -83,7 +87,7 @@ Surface::~Surface()
 
 bool Surface::keyboardPathActive() const
 {
-    return QAccessible::isActive();
+    return ScreenReaders::listening();
 }
 
 void Surface::updateFocusPolicy()

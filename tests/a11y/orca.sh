@@ -7,9 +7,11 @@
 # opens and each item Down reaches, every box's title and prompt, the thing the focus comes back to
 # after each box (or moves on to, when the thing is gone), and the win. Run it inside buses.sh.
 #
-#   buses.sh LAUNCHER orca.sh DORERUDA
+#   buses.sh LAUNCHER orca.sh DORERUDA [late]
+# With "late" the game starts first, on a bus whose flags are off, as on a desktop where no screen
+# reader runs yet, and Orca comes once the intro is shown (and turns the flags on, as it does).
 # What Orca said, in order, is printed at the end.
-game=$1
+game=$1 late=${2:-}
 what="Orca"
 source "$(dirname "$0")/../e2e/desktop-lib.sh"
 
@@ -49,11 +51,14 @@ cp "$(command -v sleep)" "$work/bin/orca"
 start_helper "$work/bin/orca" infinity
 players_orca=${helpers[-1]}
 orca=$(command -v orca)
-start_helper setsid "$(sed -n '1s/^#! *//p' "$orca")" "$(dirname "$0")/orca-alone.py" quib-test-orca "$orca" \
-    --user-prefs "$work/orca" --debug-file "$speech" >"$work/orca.log" 2>&1
-# Orca may linger while it shuts down: its process group is ended at once.
-orca_group=${helpers[-1]}
-trap 'kill -KILL -- "-$orca_group" 2>/dev/null; [[ -n ${QUIB_ORCA_KEEP:-} ]] && cp "$speech" "$QUIB_ORCA_KEEP"; cleanup' EXIT
+start_orca() {
+    start_helper setsid "$(sed -n '1s/^#! *//p' "$orca")" "$(dirname "$0")/orca-alone.py" quib-test-orca "$orca" \
+        --user-prefs "$work/orca" --debug-file "$speech" >"$work/orca.log" 2>&1
+    # Orca may linger while it shuts down: its process group is ended at once.
+    orca_group=${helpers[-1]}
+}
+orca_group=""
+trap '[[ -n $orca_group ]] && kill -KILL -- "-$orca_group" 2>/dev/null; [[ -n ${QUIB_ORCA_KEEP:-} ]] && cp "$speech" "$QUIB_ORCA_KEEP"; cleanup' EXIT
 
 # What Orca said, one utterance a line, and how many of them the test has taken in.
 said() { grep -a "SPEECH OUTPUT: '" "$speech" 2>/dev/null | sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' \?{.*$/\1/p"; }
@@ -69,12 +74,28 @@ hear() {
         heard=$n
     done
 }
-hear "Screen reader on."
+if [[ -z $late ]]; then
+    start_orca
+    hear "Screen reader on."
+    start_game
+    open_intro
+    hear "$title frame." "$story" "BEGIN > push button."
+else
+    a11y_bus_up() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+    }
+    wait_until "the start of the accessibility bus" a11y_bus_up
+    for flag in IsEnabled ScreenReaderEnabled; do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+            string:org.a11y.Status string:$flag variant:boolean:false >/dev/null
+    done
+    start_game
+    open_intro
+    start_orca
+    hear "Screen reader on."
+fi
 kill -0 "$players_orca" 2>/dev/null || fail "the screen reader already running was stopped"
-
-start_game
-open_intro
-hear "$title frame." "$story" "BEGIN > push button."
 hand_over key
 hear "$title frame." "The farmyard, where the quest begins." "Quit push button."
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the game to the win through the AT-SPI accessibility bus alone, as a screen reader does.
 
-Usage: play.py PID_FILE. It listens to the bus first, says "listening" on its standard output, and
+Usage: play.py PID_FILE [late]. It listens to the bus first, says "listening" on its standard output, and
 then waits for the game's process id in PID_FILE: the game is started after it, as a player starts
 the screen reader before the game. A game whose accessibility bridge is starting up while a listener
 registers may never learn of that listener (Qt 6.4 reads the registered listeners before it
@@ -9,9 +9,15 @@ subscribes to news of new ones), and then tells it nothing. It plays the
 walkthrough that every desktop test plays (tests/e2e/walkthrough.txt): everything is found by role
 and name, read through the Text interface and pressed through the Action interface; no pointer or
 key event is sent. Exits with 0 once the last box has been answered, or with 1 and what went wrong.
+
+With "late" the bus's flags are off as the game starts, as on a desktop where no screen reader runs
+yet: the game must join the bus all the same, and show nothing of the keyboard path (no thing of the
+scene can take the focus) until the flags turn on, as a screen reader started after the game turns
+them on (ScreenReaderEnabled through the session bus); from then on the whole game is played.
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -20,6 +26,7 @@ from gi.repository import GLib
 
 SLOW = float(os.environ.get("QUIB_A11Y_SLOW", "1"))
 PID_FILE = sys.argv[1]
+LATE = sys.argv[2:] == ["late"]
 
 
 def read_walkthrough():
@@ -331,6 +338,22 @@ def check_scene(scene, pane, wanted):
     if things()[TURNING] != turning:
         fail(f"a turn replaced the object of '{TURNING}'")
 
+def focusable():
+    return [name for name, thing in things().items() if thing.getState().contains(pyatspi.STATE_FOCUSABLE)]
+
+
+def turn_flags_on():
+    """With the flags off no thing is on the keyboard path; a screen reader comes and turns them on,
+    and the things that take a press or drag are."""
+    expect("the things on the keyboard path with no screen reader", focusable(), [])
+    subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                    "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                    "string:ScreenReaderEnabled", "variant:boolean:true"],
+                   check=True, stdout=subprocess.DEVNULL)
+    on_path = [name for name in things() if MENUS[name] is not None]
+    wait_for("the things on the keyboard path once a screen reader came", lambda: focusable() == on_path)
+
+
 
 def play():
     # The intro: the story, then its button.
@@ -344,6 +367,8 @@ def play():
     wait_for("the scene window", lambda: not showing(intro) and scene_pane())
     scene, pane = scene_pane()
     expect("the scene window's name", scene.name, SCENE_TITLE)
+    if LATE:
+        turn_flags_on()
 
     # The walkthrough. A change of the things is checked while the box that follows it is open, and
     # screen readers are told of it once the verb is done, before the next verb (the verb that wins
