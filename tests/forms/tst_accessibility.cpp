@@ -23,7 +23,7 @@ namespace {
 
 // A yard: a crate that opens a menu, a lamp of two frames, a bird that comes and goes (each of them
 // takes a press), a pack slot that drags, a patch without a name over a corner of the crate, the
-// ground beneath, and two buttons.
+// ground beneath, and two buttons, the second in the tab order declared first.
 forms::WindowType yard(Log &log)
 {
     using forms::Kind;
@@ -33,8 +33,8 @@ forms::WindowType yard(Log &log)
         .caption = "Yard",
         .clientArea = rect(100, 100, 220, 160),
         .elements = {
-            {.kind = Kind::CommandButton, .name = "cmdGo", .place = rect(170, 130, 40, 20), .caption = "&Go", .tabIndex = 0},
             {.kind = Kind::CommandButton, .name = "cmdStop", .place = rect(170, 105, 40, 20), .caption = "&Stop", .tabIndex = 1},
+            {.kind = Kind::CommandButton, .name = "cmdGo", .place = rect(170, 130, 40, 20), .caption = "&Go", .tabIndex = 0},
             {.kind = Kind::Image, .name = "imgPatch", .place = rect(60, 60, 10, 10)},
             {.kind = Kind::Image, .name = "imgBird", .accessibleName = "Bird", .place = rect(30, 30, 20, 20), .visible = false},
             {.kind = Kind::Image, .name = "imgSlot", .accessibleName = "Slot in the pack", .place = rect(10, 110, 20, 20), .dragMode = forms::AutomaticDrag},
