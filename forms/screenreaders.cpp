@@ -48,10 +48,9 @@ ScreenReaders::ScreenReaders()
     bus.connect(kBus, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                 SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     // The accessibility bus may come after the game, and go and come again.
-    auto *watcher = new QDBusServiceWatcher(kBus, bus,
-                                            QDBusServiceWatcher::WatchForRegistration |
-                                                QDBusServiceWatcher::WatchForUnregistration,
-                                            this);
+    auto *watcher = new QDBusServiceWatcher(
+        kBus, bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
+        this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &ScreenReaders::readFlags);
     connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { apply({}); });
     readFlags();
@@ -86,7 +85,8 @@ void ScreenReaders::readFlags()
 #endif
 }
 
-void ScreenReaders::propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+void ScreenReaders::propertiesChanged(const QString &interface, const QVariantMap &changed,
+                                      const QStringList &)
 {
 #ifdef QUIB_FOLLOW_A11Y_FLAGS
     if (interface != kStatus)

@@ -35,7 +35,8 @@ signals:
     void listeningChanged();
 
 private slots:
-    void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+    void propertiesChanged(const QString &interface, const QVariantMap &changed,
+                           const QStringList &invalidated);
 
 private:
     void readFlags();
