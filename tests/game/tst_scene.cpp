@@ -330,7 +330,9 @@ private slots:
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("hit");
         QTest::addColumn<int>("pointer");
-        const QPoint inOut(350, 420), fireCorner(311, 339), fire2Edge(313, 400);
+        const QPoint inOut(350, 420), fireCorner = model::picture("fire1").rect.topLeft();
+        const QPoint fire2Edge(model::picture("fire2").rect.left(), 400);
+        const QPoint slotCorner = model::picture("s1item1").rect.topLeft();
         QTest::newRow("out hidden: first frame beneath")
             << model::State::Burning << false << inOut << "fire1" << int(Qt::ArrowCursor);
         QTest::newRow("out hidden: second frame beneath")
@@ -338,7 +340,7 @@ private slots:
         QTest::newRow("first frame's left column")
             << model::State::Burning << false << fireCorner << "fire1" << int(Qt::ArrowCursor);
         QTest::newRow("left of the second frame: background")
-            << model::State::Burning << true << QPoint(312, 400) << "Image1" << int(Qt::ArrowCursor);
+            << model::State::Burning << true << fire2Edge - QPoint(1, 0) << "Image1" << int(Qt::ArrowCursor);
         QTest::newRow("second frame's left edge")
             << model::State::Burning << true << fire2Edge << "fire2" << int(Qt::CrossCursor);
         QTest::newRow("doused: out over nothing")
@@ -350,14 +352,15 @@ private slots:
                                 << int(Qt::CrossCursor);
         QTest::newRow("bucket taken")
             << model::State::Carrying << false << bucketCorner << "Image1" << int(Qt::ArrowCursor);
-        QTest::newRow("sun corner") << model::State::Burning << false << QPoint(249, 97) << "Image2"
+        QTest::newRow("sun corner") << model::State::Burning << false
+                                    << model::picture("Image2").rect.bottomRight() << "Image2"
                                     << int(Qt::CrossCursor);
         QTest::newRow("slot, carried")
-            << model::State::Carrying << false << QPoint(10, 10) << "s1item1" << int(Qt::CrossCursor);
-        QTest::newRow("slot, empty") << model::State::Burning << false << QPoint(10, 10) << ""
+            << model::State::Carrying << false << slotCorner << "s1item1" << int(Qt::CrossCursor);
+        QTest::newRow("slot, empty") << model::State::Burning << false << slotCorner << ""
                                      << int(Qt::ArrowCursor);
-        QTest::newRow("frame line") << model::State::Burning << false << QPoint(5, 5) << ""
-                                    << int(Qt::ArrowCursor);
+        QTest::newRow("frame line") << model::State::Burning << false
+                                    << model::kInventoryFrame.front().ends.p1() << "" << int(Qt::ArrowCursor);
         QTest::newRow("background") << model::State::Burning << false << QPoint(100, 300) << "Image1"
                                     << int(Qt::ArrowCursor);
         QTest::newRow("white below the background")
