@@ -6,13 +6,15 @@
 //   xlibref DIR
 //
 // A window of the intro window's size and place showing DIR/first.raw; a press and release on the
-// button's place (155,240) 81 x 21 unmaps it and maps a second window of the scene window's size and
+// button's place unmaps it and maps a second window of the scene window's size and
 // place showing DIR/second.raw; a left press there maps an override-redirect popup at the pointer
 // showing DIR/popup.raw, which grabs the pointer and the keyboard as a menu does, and Escape closes.
 // Asked to close by the window manager's protocol (WM_DELETE_WINDOW), it ends. Each window has no
 // background of its own and is drawn on Expose, as Qt's are; all three are made, unmapped, at the
 // start, so that the driver watches them before they are drawn, and each one's pixels are made
-// ready when it is mapped.
+// ready when it is mapped. The places are the tests' own (tests/support/places.h).
+#include <support/places.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -30,6 +32,10 @@
 #include <unistd.h>
 
 namespace {
+
+namespace places = model::places;
+constexpr places::Rect kIntro = places::kIntroClientArea, kScene = places::kSceneClientArea;
+constexpr places::Rect kButton = places::kBeginButton;
 
 [[noreturn]] void fail(const char *what)
 {
@@ -138,7 +144,8 @@ void draw(const Shown &s)
         XShmPutImage(display, s.id, gc, s.image, 0, 0, 0, 0, unsigned(s.image->width),
                      unsigned(s.image->height), False);
     else
-        XPutImage(display, s.id, gc, s.image, 0, 0, 0, 0, unsigned(s.image->width), unsigned(s.image->height));
+        XPutImage(display, s.id, gc, s.image, 0, 0, 0, 0, unsigned(s.image->width),
+                  unsigned(s.image->height));
     XFlush(display);
 }
 
@@ -173,10 +180,10 @@ int main(int argc, char **argv)
     gc = DefaultGC(display, DefaultScreen(display));
     deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
 
-    Shown intro = make(first, 145, 144, false), scene = make(second, 46, 80, false),
-          menu = make(popup, 0, 0, true);
+    Shown intro = make(first, kIntro.left, kIntro.top, false),
+          scene = make(second, kScene.left, kScene.top, false), menu = make(popup, 0, 0, true);
     XSync(display, False);
-    map(intro, first, 145, 144);
+    map(intro, first, kIntro.left, kIntro.top);
     bool pressedOnButton = false;
     for (;;) {
         XEvent event;
@@ -191,8 +198,9 @@ int main(int argc, char **argv)
             break;
         case ButtonPress:
             if (on == intro.id)
-                pressedOnButton = event.xbutton.x >= 155 && event.xbutton.x < 236 && event.xbutton.y >= 240 &&
-                                  event.xbutton.y < 261;
+                pressedOnButton =
+                    event.xbutton.x >= kButton.left && event.xbutton.x < kButton.left + kButton.width &&
+                    event.xbutton.y >= kButton.top && event.xbutton.y < kButton.top + kButton.height;
             else if (on == scene.id && event.xbutton.button == Button1 && !menu.mapped) {
                 map(menu, popup, event.xbutton.x_root, event.xbutton.y_root);
                 XGrabPointer(display, menu.id, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
@@ -203,7 +211,7 @@ int main(int argc, char **argv)
         case ButtonRelease:
             if (on == intro.id && pressedOnButton && intro.mapped) {
                 unmap(intro);
-                map(scene, second, 46, 80);
+                map(scene, second, kScene.left, kScene.top);
             }
             break;
         case KeyPress:
