@@ -1,7 +1,8 @@
 // benchdrive: starts one program on the current X display, plays it with real X input events (XTest)
 // and times what the X server shows, watching every top-level window with the DAMAGE extension.
 //
-//   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR] [--trace] -- PROGRAM [ARGS...]
+//   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR]
+//              [--trace] -- PROGRAM [ARGS...]
 //   benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]
 //
 // The same steps, with the same method, serve the game and the bare reference, at the places the
@@ -666,7 +667,8 @@ void capture(Display *display, const TopLevel &window, const char *folder, const
 {
     if (!folder)
         return;
-    XImage *image = XGetImage(display, window.id, 0, 0, unsigned(window.w), unsigned(window.h), AllPlanes, ZPixmap);
+    XImage *image =
+        XGetImage(display, window.id, 0, 0, unsigned(window.w), unsigned(window.h), AllPlanes, ZPixmap);
     if (!image || image->bits_per_pixel != 32)
         fail("cannot read the pixels of the %s", name);
     const std::string path = std::string(folder) + "/" + name + ".raw";
@@ -684,9 +686,8 @@ void usage()
 {
     std::fprintf(
         stderr,
-        "usage: benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR] [--trace] -- "
-        "PROGRAM "
-        "[ARGS...]\n"
+        "usage: benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR] "
+        "[--trace] -- PROGRAM [ARGS...]\n"
         "       benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]\n");
     std::exit(2);
 }
