@@ -3,8 +3,9 @@
 #
 #   QUIB_RELEASE_DATE        the day of the newest release, YYYY-MM-DD
 #   QUIB_APPSTREAM_RELEASES  the AppStream <release> elements, the newest first
-#   quib_debian_changelog(<variable> <package> <newest Debian version> <maintainer>)
+#   quib_debian_changelog(<variable> <package> <maintainer>)
 #                            the Debian changelog: one entry per release, the newest first
+#                            (debian/changelog, written by dist/debian-changelog.cmake)
 #
 # The newest release must be the version project() gives: a new version adds its entry.
 # Included from the top-level CMakeLists.txt.
@@ -112,16 +113,14 @@ function(_releases_debian_date variable year month day)
     set(${variable} "${weekday}, ${day} ${month} ${year} 12:00:00 +0000" PARENT_SCOPE)
 endfunction()
 
-# The newest entry carries the package's Debian version; the earlier ones were released as the
-# first revision of theirs.
-function(quib_debian_changelog variable package newest maintainer)
+# The package is the game's own source, a native Debian package: each entry carries its release's
+# version as it stands.
+function(quib_debian_changelog variable package maintainer)
     set(text "")
     foreach(index RANGE 1 ${_release_count})
         set(release "_release${index}")
-        if(index EQUAL 1)
-            set(version "${newest}")
-        else()
-            set(version "${${release}_version}-1")
+        set(version "${${release}_version}")
+        if(index GREATER 1)
             string(APPEND text "\n")
         endif()
         _releases_debian_date(date ${${release}_year} ${${release}_month} ${${release}_day})

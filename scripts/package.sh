@@ -1,43 +1,42 @@
 #!/usr/bin/env bash
-# Builds the game's Debian package as Debian builds its packages: with the compiler and linker flags
-# dpkg-buildflags gives (hardening included, every feature on), in a build folder of its own
-# (build-package/ in the source tree, or the one named), and makes the package there with CPack.
+# Builds the game's Debian source package and its binary packages as Debian builds its own: with
+# dpkg-buildpackage and debian/ (debhelper's CMake build system, Debian's compiler and linker flags
+# with every hardening feature on, the debug symbols in a -dbgsym package), from a clean copy of the
+# sources in a folder of its own (build-package/ in the source tree, or the one named):
 #
-#   scripts/package.sh [BUILD_DIR]      ->  BUILD_DIR/doreruda_<version>-<revision>_<arch>.deb
+#   scripts/package.sh [OUT_DIR]   ->  in OUT_DIR: doreruda_<version>.dsc and .tar.xz (the source
+#                                      package), doreruda_<version>_<arch>.deb,
+#                                      doreruda-dbgsym_<version>_<arch>.deb, .buildinfo, .changes
 #
-# QUIB_PACKAGE_JOBS, if set, is the number of compiler jobs (else one per processor).
-#
-# The package is reproducible: built again from the same sources, in any folder, at any time, it is
-# the same file byte for byte. Its time stamps are SOURCE_DATE_EPOCH if set, else the time of the
-# last commit, else the day of the newest release in dist/releases.txt.
+# QUIB_PACKAGE_JOBS, if set, is the number of compiler jobs (else one per processor). The packages
+# are reproducible: built again from the same sources, in any folder, at any time, they are the same
+# files byte for byte; their time stamps are the day of the newest entry of debian/changelog
+# (dpkg-buildpackage's SOURCE_DATE_EPOCH, unless one is set), and the .buildinfo records the build
+# environment they depend on. debian/changelog is written from dist/releases.txt
+# (dist/debian-changelog.cmake); a changelog that does not say what that history says stops here.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$source_dir/build-package}
+out=${1:-$source_dir/build-package}
 "$source_dir/scripts/deps.sh" package
+cmake -DCHECK=ON -P "$source_dir/dist/debian-changelog.cmake"
 
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-    if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-        SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
-    else
-        released=$(sed -nE 's/^([0-9][^ ]*) ([0-9]{4}-[0-9]{2}-[0-9]{2})$/\2/p' "$source_dir/dist/releases.txt" | head -n1)
-        SOURCE_DATE_EPOCH=$(date -u -d "$released 12:00:00" +%s)
-    fi
+name=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Source)
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+tree=$out/$name-$version
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+rm -rf "$tree" "$out/${name}_$version"[._]* "$out/$name-dbgsym_${version}"_*
+mkdir -p "$tree"
+# The files of the sources: where they are a git work tree, those git knows of (and new ones it does
+# not ignore), else every file but the build folders.
+if [[ $(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null) == "$source_dir" ]]; then
+    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$tree")
+else
+    (cd "$source_dir" && find . -path './build*' -prune -o -path ./.git -prune -o -type f -print0 |
+        xargs -0 cp --parents -t "$tree")
 fi
-export SOURCE_DATE_EPOCH
-# CPack writes the package's archives with the modes the umask leaves, as dpkg-buildpackage would
-# without its umask of 022.
-umask 022
 
-# The flags as dpkg-buildflags gives them in the source folder: its file prefix map makes the paths
-# the compiler records relative to it, the same wherever the sources lie. The build type "None"
-# adds no flags of CMake's own, as Debian's CMake packages are built.
-cd "$source_dir"
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-cxxflags=$(dpkg-buildflags --get CXXFLAGS)
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-    "-DCMAKE_CXX_FLAGS=$cppflags $cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
-cmake --build "$build" -j"${QUIB_PACKAGE_JOBS:-$(nproc)}"
-cd "$build"
-cpack -G DEB --config CPackConfig.cmake
+cd "$tree"
+DEB_BUILD_OPTIONS="parallel=${QUIB_PACKAGE_JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc
+cd "$out"
+ls -- "${name}_$version"[._]* "$name-dbgsym_${version}"_*

@@ -1,8 +1,10 @@
 # Installs the game's Linux desktop integration: the desktop entry, the AppStream metainfo and the
-# hicolor icons (assets/icon/), as the install component "desktop". The executable is installed apart.
-# The entry and the metainfo are written into the build tree, naming the executable as project()
-# does, the metainfo's release list from dist/releases.txt; their paths there are QUIB_DESKTOP_FILE
-# and QUIB_METAINFO_FILE.
+# hicolor icons (assets/icon/), as the install component "desktop", and the manual page in section 6 (games), as
+# "doc". The executable is installed apart. The entry, the metainfo and the page are written into
+# the build tree, naming the executable as project() does, the metainfo's release list and the
+# page's date from dist/releases.txt; the entry's and the metainfo's paths there are
+# QUIB_DESKTOP_FILE and QUIB_METAINFO_FILE. The Debian package (debian/) is made of what this
+# installs under /usr.
 #
 # Included from the top-level CMakeLists.txt, after dist/releases.cmake.
 
@@ -29,4 +31,10 @@ if(UNIX AND NOT APPLE)
             RENAME "${PROJECT_NAME}.png"
             COMPONENT desktop)
     endforeach()
+
+    string(TOUPPER "${PROJECT_NAME}" QUIB_MAN_TITLE)
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/doreruda.6.in" "${CMAKE_CURRENT_BINARY_DIR}/dist/${PROJECT_NAME}.6" @ONLY)
+    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/dist/${PROJECT_NAME}.6"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
+        COMPONENT doc)
 endif()

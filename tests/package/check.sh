@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Makes the game's Debian package as scripts/package.sh makes it, twice, from two fresh copies of the
-# sources, and checks it without installing anything on this machine: that both builds give the same
-# file byte for byte, its file name, control fields and files (dpkg-deb), Debian's build flags in the
-# executable, lintian, the catalogue entry software centres read (appstreamcli compose), the unpacked
-# game played to the win on its own X server, and that apt could install it (a simulation only).
+# Makes the game's Debian source and binary packages as scripts/package.sh makes them
+# (dpkg-buildpackage), twice, from two fresh copies of the sources, and checks them without
+# installing anything on this machine: that both builds give the same .deb and -dbgsym files byte for
+# byte, what the .buildinfo records of the build environment and the .changes lists, the file
+# name, control fields and files (dpkg-deb), the debug symbols, Debian's build flags in the
+# executable, lintian on the .changes, the catalogue entry software centres read (appstreamcli
+# compose), the unpacked game played to the win on its own X server, and that apt could install it
+# (a simulation only). autopkgtest.sh beside this file then installs and plays what the first build
+# made.
 #
 #   check.sh SOURCE_DIR SCRATCH_DIR PLAY_PY PYTHON NAME VERSION
 #
-# NAME and VERSION are the executable's name and version as project() gives them.
+# PYTHON runs the desktop tests' driver, PLAY_PY (tests/e2e/play.py). NAME and VERSION are the
+# executable's name and version as project() gives them; the package is a native Debian package of
+# that version.
 set -euo pipefail
 source_dir=$1 scratch=$2 play=$3 python=$4 exe=$5 game_version=$6
 
@@ -21,8 +27,8 @@ mkdir -p "$scratch"
 
 # --- Two builds from two fresh copies, at once. What could leak into a package differs between
 # them: the folder (of another length), the time of the build, the order in which the copies' files
-# were written, the umask, the time zone and the locale. Both are stamped with the time of the last
-# commit, as a build in the source tree would be.
+# were written, the umask, the time zone and the locale. Both are stamped with the day of the newest
+# changelog entry, as dpkg-buildpackage stamps a package.
 copy_sources() {
     mkdir -p "$2"
     if git -C "$1" rev-parse --git-dir >/dev/null 2>&1; then
@@ -33,10 +39,7 @@ copy_sources() {
     fi
 }
 reversed() { sort -z -r; }
-if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
-    export SOURCE_DATE_EPOCH
-fi
+unset SOURCE_DATE_EPOCH
 first=$scratch/one/doreruda
 second=$scratch/the-second-copy/of-the-game
 copy_sources "$source_dir" "$first" cat
@@ -51,25 +54,60 @@ two=$!
 wait $one || { cat "$scratch/build-one.log" >&2; fail "scripts/package.sh failed in $first"; }
 wait $two || { cat "$scratch/build-two.log" >&2; fail "scripts/package.sh failed in $second"; }
 
-# The package is named after the executable, with the version of its version record, revision 1.
+# The packages are named after the executable, with the version of its version record.
 arch=$(dpkg --print-architecture)
-name=${exe}_$game_version-1_$arch.deb
-deb=$first/build-package/$name
-[[ -f $deb ]] || fail "no $name; cpack made: $(cd "$first/build-package" && ls -- *.deb 2>/dev/null)"
-sums=$(cd "$scratch" && sha256sum -- "${first#"$scratch"/}/build-package/$name" "${second#"$scratch"/}/build-package/$name")
-echo "$sums"
-[[ $(awk '{ print $1 }' <<<"$sums" | sort -u | wc -l) -eq 1 && $(wc -l <<<"$sums") -eq 2 ]] ||
-    fail "the two builds made different packages:
+name=${exe}_${game_version}_$arch.deb
+dbgsym_name=$exe-dbgsym_${game_version}_$arch.deb
+out=$first/build-package
+deb=$out/$name
+[[ -f $deb && -f $out/$dbgsym_name ]] ||
+    fail "no $name and $dbgsym_name; dpkg-buildpackage made: $(cd "$out" && ls -- *.deb 2>/dev/null)"
+for file in "$name" "$dbgsym_name"; do
+    sums=$(cd "$scratch" && sha256sum -- "${first#"$scratch"/}/build-package/$file" "${second#"$scratch"/}/build-package/$file")
+    echo "$sums"
+    [[ $(awk '{ print $1 }' <<<"$sums" | sort -u | wc -l) -eq 1 && $(wc -l <<<"$sums") -eq 2 ]] ||
+        fail "the two builds made different packages:
 $sums"
+done
 
-# Its archives: the data as xz, every member stamped with the commit's time, owned by root.
+# --- What the build recorded. The .changes lists the source package, both binary packages and the
+# .buildinfo with their sizes and checksums; the .buildinfo, the build environment that the packages
+# depend on: the packages installed when they were built (the build dependencies among them, at
+# their versions), the environment variables that reach a build, and the packages' checksums.
+changes=$out/${exe}_${game_version}_$arch.changes
+buildinfo=$out/${exe}_${game_version}_$arch.buildinfo
+[[ -f $changes && -f $buildinfo ]] || fail "no .changes or .buildinfo: $(ls "$out")"
+for file in "${exe}_$game_version.dsc" "${exe}_$game_version.tar.xz" "$name" "$dbgsym_name" "${buildinfo##*/}"; do
+    listed=$(awk -v file="$file" '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && $3 == file { print $1, $2 }' "$changes")
+    [[ $listed == "$(sha256sum "$out/$file" | awk '{ print $1 }') $(stat -c %s "$out/$file")" ]] ||
+        fail "the .changes does not list $file with its checksum and size: '$listed'"
+done
+for file in "$name" "$dbgsym_name"; do
+    grep -qx " $(sha256sum "$out/$file" | awk '{ print $1 }') $(stat -c %s "$out/$file") $file" "$buildinfo" ||
+        fail "the .buildinfo does not list $file with its checksum and size"
+done
+build_depends=$(awk '/^Installed-Build-Depends:/ { on = 1; next } /^[^ ]/ { on = 0 } on' "$buildinfo")
+for package in debhelper cmake qt6-base-dev python3-fonttools fonts-dejavu-core libc6-dev g++ dpkg-dev; do
+    version=$(dpkg-query -W -f '${Version}' "$package")
+    grep -qxF " $package (= $version)," <<<"$build_depends" ||
+        fail "the .buildinfo does not record $package $version among the installed build dependencies"
+done
+environment=$(awk '/^Environment:/ { on = 1; next } /^[^ ]/ { on = 0 } on' "$buildinfo")
+changelog_epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+for variable in "DEB_BUILD_OPTIONS=\"parallel=" "SOURCE_DATE_EPOCH=\"$changelog_epoch\""; do
+    grep -qF " $variable" <<<"$environment" || fail "the .buildinfo's Environment lacks $variable: $environment"
+done
+# Both builds ran in one environment: their records of it are the same.
+[[ $build_depends == "$(awk '/^Installed-Build-Depends:/ { on = 1; next } /^[^ ]/ { on = 0 } on' \
+    "$second/build-package/${buildinfo##*/}")" ]] || fail "the two .buildinfo files record different build dependencies"
+
+# Its archives: the data as xz, every member stamped with the day of the newest changelog entry,
+# owned by root.
 members=$(ar t "$deb" | tr '\n' ' ')
-[[ $members == "debian-binary control.tar.gz data.tar.xz " ]] || fail "the package's archives are: $members"
-if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
-    stamp=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')
-    stamps=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{ print $4, substr($5, 1, 5) }' | sort -u)
-    [[ $stamps == "$stamp" ]] || fail "the files are not stamped with the last commit's time, $stamp: $stamps"
-fi
+[[ $members == "debian-binary control.tar.xz data.tar.xz " ]] || fail "the package's archives are: $members"
+stamp=$(TZ=UTC date -d "@$changelog_epoch" '+%Y-%m-%d %H:%M')
+stamps=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{ print $4, substr($5, 1, 5) }' | sort -u)
+[[ $stamps == "$stamp" ]] || fail "the files are not stamped with the newest changelog entry's time, $stamp: $stamps"
 
 # --- Control fields
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -79,7 +117,7 @@ expect_field() {
     [[ $got == "$2" ]] || fail "field $1 is '$got', expected '$2'"
 }
 expect_field Package "$exe"
-expect_field Version "$game_version-1"
+expect_field Version "$game_version"
 expect_field Architecture "$arch"
 expect_field Section games
 expect_field Priority optional
@@ -110,7 +148,7 @@ listing=$(dpkg-deb --contents "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sed 's|^\./||' | sort)
 expected="usr/games/$exe
 usr/share/applications/io.github.quibgame.Quib.desktop
-usr/share/doc/$exe/changelog.Debian.gz
+usr/share/doc/$exe/changelog.gz
 usr/share/doc/$exe/copyright
 usr/share/icons/hicolor/128x128/apps/$exe.png
 usr/share/icons/hicolor/16x16/apps/$exe.png
@@ -144,7 +182,7 @@ installed_size=$(field Installed-Size)
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 icons=$source_dir/assets/icon
-for pair in "applications/io.github.quibgame.Quib.desktop $first/build-package/dist/io.github.quibgame.Quib.desktop" \
+for pair in "applications/io.github.quibgame.Quib.desktop $out/$exe-$game_version/obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dist/io.github.quibgame.Quib.desktop" \
     "icons/hicolor/16x16/apps/$exe.png $icons/16x16/doreruda.png" \
     "icons/hicolor/32x32/apps/$exe.png $icons/32x32/doreruda.png" \
     "icons/hicolor/48x48/apps/$exe.png $icons/48x48/doreruda.png" \
@@ -167,6 +205,18 @@ grep -q GNU_RELRO <<<"$(readelf --wide --program-headers "$game")" || fail "the 
 symbols=$(readelf --wide --dyn-syms "$game")
 grep -q ' UND __stack_chk_fail@' <<<"$symbols" || fail "the executable has no stack protector"
 grep -Eq ' UND __[a-z]+_chk@' <<<"$symbols" || fail "the executable calls no fortified function"
+# Its symbols and debug information are in the -dbgsym package, under the executable's build ID.
+build_id=$(readelf --wide --notes "$game" | sed -n 's/.*Build ID: *\([0-9a-f]*\).*/\1/p')
+[[ $build_id =~ ^[0-9a-f]{40}$ ]] || fail "the executable carries no build ID"
+dbgsym=$out/$dbgsym_name
+[[ $(dpkg-deb --field "$dbgsym" Build-Ids) == "$build_id" && $(dpkg-deb --field "$dbgsym" Depends) == "$exe (= $game_version)" ]] ||
+    fail "the -dbgsym package is not that of this executable: $(dpkg-deb --field "$dbgsym" Build-Ids Depends)"
+dpkg-deb -x "$dbgsym" "$scratch/dbgsym"
+debug=$scratch/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[[ -f $debug ]] || fail "the -dbgsym package has no ${debug#"$scratch/dbgsym"}"
+debug_sections=$(readelf --wide --section-headers "$debug")
+grep -q ' \.symtab ' <<<"$debug_sections" && grep -q ' \.debug_info ' <<<"$debug_sections" ||
+    fail "the debug file holds no symbol table or no debug information"
 # The copyright file carries LICENSE: its copyright notice, and every line of the licence, named
 # Expat (Debian's name for the MIT licence); and the licence of the font the game carries, with its
 # copyright and trademark notices.
@@ -190,27 +240,29 @@ done
 # AppStream release list; the newest is this package's version.
 releases=$(sed -nE 's/^([0-9][0-9.]*) ([0-9-]+)$/\1 \2/p' "$source_dir/dist/releases.txt")
 [[ -n $releases ]] || fail "dist/releases.txt lists no release"
-changelog=$(zcat "$root/usr/share/doc/$exe/changelog.Debian.gz")
-entries=$(sed -nE "s/^$exe \\(([^)]*)-[0-9]+\\) unstable; urgency=medium\$/\\1/p" <<<"$changelog")
+changelog=$(zcat "$root/usr/share/doc/$exe/changelog.gz")
+entries=$(sed -nE "s/^$exe \\(([^)]*)\\) unstable; urgency=medium\$/\\1/p" <<<"$changelog")
 [[ $entries == "$(awk '{ print $1 }' <<<"$releases")" ]] ||
-    fail "changelog.Debian's entries are not the releases, the newest first: $entries"
-[[ $(head -n1 <<<"$changelog") == "$exe ($game_version-1) "* ]] || fail "changelog.Debian does not open with $exe ($game_version-1)"
+    fail "the changelog's entries are not the releases, the newest first: $entries"
+[[ $(head -n1 <<<"$changelog") == "$exe ($game_version) "* ]] || fail "the changelog does not open with $exe ($game_version)"
 signed=$(grep -E '^ -- ' <<<"$changelog" | sed -E 's/.*  (.*)$/\1/')
 while read -r version day; do
     read -r date
-    [[ $date == "$(TZ=UTC date -d "$day 12:00" -R)" ]] || fail "changelog.Debian dates $version $date, not $day"
+    [[ $date == "$(TZ=UTC date -d "$day 12:00" -R)" ]] || fail "the changelog dates $version $date, not $day"
 done < <(paste -d '\n' <(echo "$releases") <(echo "$signed"))
 metainfo=$root/usr/share/metainfo/io.github.quibgame.Quib.metainfo.xml
 listed=$(grep -oE '<release version="[^"]*" date="[^"]*"' "$metainfo" | sed -E 's/<release version="([^"]*)" date="([^"]*)"/\1 \2/')
 [[ $listed == "$releases" ]] || fail "the metainfo's releases are not those of dist/releases.txt: $listed"
 
-# --- lintian: no error, no hardening tag, and no warning but the one this package keeps on purpose:
-#   initial-upload-closes-no-bugs: the first entry of the changelog closes no Debian bug report,
-#     since the package is not uploaded to Debian.
-lintian --display-info --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
-    "$deb" >"$scratch/lintian.log" 2>&1 ||
+# --- lintian on the .changes (the source package, both binary packages and the .buildinfo), at
+# every level down to pedantic: no tag at all. Its one override, in debian/source/lintian-overrides,
+# says why it is there.
+lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$changes" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log" >&2; fail "lintian found faults"; }
-cat "$scratch/lintian.log"
+if grep -Eq '^[EWIPX]: ' "$scratch/lintian.log"; then
+    cat "$scratch/lintian.log" >&2
+    fail "lintian names faults"
+fi
 if grep -q 'hardening-' "$scratch/lintian.log"; then
     fail "lintian finds the executable not hardened: $(grep 'hardening-' "$scratch/lintian.log")"
 fi
@@ -240,6 +292,6 @@ done
 # --- apt resolves its dependencies; --simulate installs nothing, and takes no lock from others.
 apt-get install --simulate --reinstall -o Debug::NoLocking=true "$deb" >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "apt-get could not resolve the package's dependencies"; }
-grep -Eq "^(Inst|Reinst) $exe \\($game_version-1" "$scratch/apt.log" ||
-    { cat "$scratch/apt.log" >&2; fail "apt-get would not install $exe $game_version-1"; }
+grep -Eq "^(Inst|Reinst) $exe \\($game_version " "$scratch/apt.log" ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get would not install $exe $game_version"; }
 echo "PASS: $name: the same from both builds, fields, files, flags, lintian, the catalogue entry, the unpacked game, and apt's simulation"
