@@ -25,12 +25,15 @@ are those of the window's client area.
 import os
 import re
 import sys
+from array import array
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "driver"))
 
+from quibdriver import pixels  # noqa: E402
 from quibdriver.play import PopupItems, XPlayer, walk  # noqa: E402
 from quibdriver.session import Process, Session, fail  # noqa: E402
 from quibdriver.walkthrough import Box, Choose, Rect, load  # noqa: E402
+from quibdriver.x11 import Picture  # noqa: E402
 
 GAME = load()
 WIDTH, HEIGHT = 1024, 768
@@ -58,6 +61,15 @@ def start_weston(session: Session, xwayland: bool) -> Process:
 
 
 def xwayland(session: Session, game: str):
+    # Weston takes its pointer's place from the X server's pointer as it starts, and never moves it
+    # after (it takes no pointer moves from its X window). XWayland sends pointer events to the X
+    # window the compositor's pointer is in, once it has entered one, and puts its own pointer
+    # there over whatever XTest move came before: a compositor's pointer in the middle of the output
+    # would enter the scene at some moment of its own and take the presses there. So weston's
+    # pointer is put in the corner, over its panel, where no X window comes: XWayland's pointer is
+    # then XTest's alone.
+    host = session.x()
+    host.move(0, 0)
     weston = start_weston(session, xwayland=True)
     _, found = weston.wait_line(r"xserver listening on display (:\d+)", what="the start of XWayland")
     display = found.group(1)
@@ -81,10 +93,6 @@ def xwayland(session: Session, game: str):
     scene = player.hand_over("key")
     session.wait("framing the scene", lambda: framed(scene))
     player.expect_place(scene, "scene")
-    # Weston's own pointer never moves (it takes no pointer moves from its X window): it enters
-    # XWayland's surfaces once, at its one place, and XWayland then puts its pointer there, over
-    # whatever XTest move came before. The presses begin once that has happened.
-    weston.wait_line(r"-> wl_pointer@\d+\.enter\(", what="weston's pointer entering XWayland")
     walk(player, note=session.note)
     session.game.wait_exit(0)
     print("PASS: through weston's XWayland the game reached the win, each popup with its items, and ended"
@@ -155,11 +163,32 @@ class WaylandDriver:
         # Weston draws the pointer into its output, over the popup's corner: it steps aside, left of
         # the popup, where it hides nothing of it (an arrow reaches down and right from its tip).
         self.x.move(on_screen.left - 40, on_screen.top)
-        lines = self.items.check(lambda: self.x.grab(on_screen), step, GAME.things[step.thing].menu,
+        lines = self.items.check(lambda: self.drawn_popup(on_screen), step, GAME.things[step.thing].menu,
                                  lambda: on_screen)
         line = lines[step.index]
         self.x.click(on_screen.left + place.width // 2, on_screen.top + line.top + line.height // 2)
         self.protocol.wait(self.start, rf"xdg_popup@{popup}\.destroy", f"the popup closing after '{step.item}'")
+
+    def drawn_popup(self, place: Rect):
+        """The popup's pixels where weston draws it. Weston's pointer was at times two pixels off the
+        X server's (its output drawn at 0,0 of the screen, its pointer at -2,-2 from the X pointer),
+        so the popup, placed at the pointer, is looked for a few pixels around its place: the
+        picture of its size that shows a frame."""
+        slack = 4
+        screen = self.x.screen
+        around = Rect(max(place.left - slack, 0), max(place.top - slack, 0), place.width + 2 * slack,
+                      place.height + 2 * slack)
+        around = Rect(around.left, around.top, min(around.width, screen.width_in_pixels - around.left),
+                      min(around.height, screen.height_in_pixels - around.top))
+        picture = self.x.grab(around)
+        for dy in range(around.height - place.height + 1):
+            for dx in range(around.width - place.width + 1):
+                part = Picture(place.width, place.height,
+                               array("I", b"".join(picture.row(dy + y)[dx:dx + place.width].tobytes()
+                                                   for y in range(place.height))))
+                if pixels.framed(part):
+                    return part
+        return part
 
     def box(self, step: Box):
         """A toplevel whose parent is the scene; Enter closes it once it has the keyboard."""

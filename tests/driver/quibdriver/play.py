@@ -113,10 +113,11 @@ class XPlayer:
                manager that gives it back after a box in its own time may take an earlier press
                only to activate the window)
     on_box:    called with (window, Box) before a box is answered
+    on_popup:  called with (window, Choose) once a popup has been checked, before its item is chosen
     """
 
     def __init__(self, session: Session, x: XConnection, game: Walkthrough | None = None, scale: float = 1.0,
-                 placement: str = "exact", press_after_focus: bool = False, on_box=None):
+                 placement: str = "exact", press_after_focus: bool = False, on_box=None, on_popup=None):
         self.session = session
         self.x = x
         self.game = game or load()
@@ -124,6 +125,7 @@ class XPlayer:
         self.placement = placement
         self.press_after_focus = press_after_focus
         self.on_box = on_box
+        self.on_popup = on_popup
         # Within a pixel at a fractional scale, where sizes and places may round either way.
         self.slack = 0 if float(scale).is_integer() else 1
         self.intro = self.scene = None
@@ -152,6 +154,15 @@ class XPlayer:
         if not right:
             what = "is" if self.placement == "size" else "stands at"
             fail(f"the {name} window 0x{window:x} {what} {got}, expected {want}")
+
+    def wait_keyboard(self, window: int, what: str):
+        """Waits until the window holds the keyboard; under a compositor that places windows as it
+        likes (placement "size"), until it has activated the window too: the game may give itself
+        the focus first, and a key then is lost as the compositor's activation comes."""
+        if self.placement == "size":
+            self.x.wait_active(window, what)
+        else:
+            self.x.wait_focus(window, what)
 
     # --- The hand-over.
 
@@ -193,13 +204,6 @@ class XPlayer:
 
     # --- The steps.
 
-    def open_popup(self, x: int, y: int, what: str) -> int:
-        before = self.x.popups()
-        self.x.click(x, y)
-        popup = self.x.wait_popup(before, what)
-        self.x.watch_drawing(popup)
-        return popup
-
     def check_popup(self, popup: int, step: Choose, pointer: tuple[int, int]) -> tuple[Rect, list[Rect]]:
         """Fails at once unless the popup stands at the pointer and shows the walkthrough's items."""
         menu = self.game.things[step.thing].menu
@@ -216,11 +220,51 @@ class XPlayer:
 
     def choose(self, step: Choose):
         thing = self.game.things[step.thing]
+        what = f"the {thing.menu} popup of {step.thing} (line {step.line})"
         if self.press_after_focus:
-            self.x.wait_focus(self.scene, "the scene taking the keyboard again")
-        x, y = self.screen(step.x, step.y, self.scene)
-        popup = self.open_popup(x, y, f"the {thing.menu} popup of {step.thing} (line {step.line})")
-        place, lines = self.check_popup(popup, step, (x, y))
+            self.wait_keyboard(self.scene, "the scene taking the keyboard again")
+        # A compositor that places windows as it likes (placement "size") may still move the scene,
+        # or give it the focus again, just after it has framed and focused it; and the pointer of an
+        # X server that follows a compositor's (XWayland) may be put elsewhere when a surface comes
+        # under that. A press aimed before went elsewhere, or its popup closed as the focus came, and
+        # the press is aimed again, a few times at most.
+        for attempt in range(1, 6):
+            before = self.x.popups()
+            if self.placement == "size":
+                # Aimed within the scene as the server has it when it takes the press.
+                self.x.click_in(self.scene, px(step.x, self.scale), px(step.y, self.scale))
+                x, y = self.x.pointer()
+            else:
+                x, y = self.screen(step.x, step.y, self.scene)
+                self.x.click(x, y)
+            aimed = self.x.geometry(self.scene)
+
+            def opened_or_moved():
+                fresh = [w for w in self.x.popups() if w not in before]
+                moved = self.placement == "size" and (self.x.geometry(self.scene) != aimed
+                                                      or self.x.pointer() != (x, y))
+                return (fresh[0] if fresh else None, moved) if fresh or moved else None
+            popup, moved = self.session.wait(what, opened_or_moved, seen=self.x.describe,
+                                             look_again=0.2 if self.placement == "size" else None)
+            if not moved:
+                self.x.watch_drawing(popup)
+                try:
+                    place, lines = self.check_popup(popup, step, (x, y))
+                    break
+                except Failure:
+                    if self.placement != "size" or self.x.viewable(popup) or attempt == 5:
+                        raise
+                self.session.note(f"the popup closed before it was read: the press is aimed again")
+                continue
+            self.session.note(f"the scene moved from {aimed} to {self.x.geometry(self.scene)}, or the pointer"
+                              f" from {x},{y} to {self.x.pointer()}: the press is aimed again")
+            if popup:
+                self.x.key("Escape")
+                self.x.wait_gone(popup, "a popup opened by a press that missed closing")
+        else:
+            fail(f"{what}: the scene or the pointer kept moving")
+        if self.on_popup:
+            self.on_popup(popup, step)
         # A click on the item's line: it reaches the popup even before it has taken the keyboard.
         line = lines[step.index]
         self.x.click(place.left + place.width // 2, place.top + line.top + line.height // 2)
@@ -233,7 +277,7 @@ class XPlayer:
         if self.on_box:
             self.on_box(window, step)
         self.x.give_focus(window)
-        self.x.wait_focus(window, f"the box '{step.title}' taking the keyboard")
+        self.wait_keyboard(window, f"the box '{step.title}' taking the keyboard")
         self.x.key("Return")
         self.x.wait_gone(window, f"the box '{step.title}' closing")
 

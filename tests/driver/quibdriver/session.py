@@ -108,7 +108,7 @@ class Process:
 
     def wait_exit(self, want: int | None = 0) -> int:
         """Waits until the process ends; fails unless its status is `want` (None: any)."""
-        self.session.wait(f"the end of {self.name}", lambda: not self.running())
+        self.session.wait(f"the end of {self.name}", lambda: not self.running(), alive=False)
         if self._reader:
             self._reader.join(PATIENCE)
         if want is not None and self.status != want:
@@ -192,7 +192,10 @@ class Session:
                     print(f"--- {name}, its end:", *tail, sep="\n", file=sys.stderr)
         os.close(self._wake_read)
         os.close(self._wake_write)
-        shutil.rmtree(self.work, ignore_errors=True)
+        if os.environ.get("QUIB_E2E_KEEP"):
+            print(f"(the work folder is kept: {self.work})", file=sys.stderr)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
 
     def note(self, text: str):
         """One line of what the test did, shown with the logs when it fails."""
@@ -248,7 +251,7 @@ class Session:
             fds = [self._wake_read, *self._sources]
             if watched is not None and watched.pidfd is not None:
                 fds.append(watched.pidfd)
-            pause = min(left, look_again or LOOK_AGAIN * 10)
+            pause = min(left, look_again or LOOK_AGAIN)
             if watched is not None and watched.pidfd is None:
                 pause = min(pause, LOOK_AGAIN)
             select.select(fds, [], [], pause)

@@ -26,6 +26,7 @@ from Xlib import X, XK, Xatom
 from Xlib import display as xdisplay
 from Xlib import error as xerror
 from Xlib.ext import damage, xtest
+from Xlib.protocol import display as xprotocol
 from Xlib.protocol import event as xevent
 
 from .session import Failure, fail
@@ -75,8 +76,12 @@ class XConnection:
     def __init__(self, session, name: str):
         self.session = session
         self.name = name
+        # python-xlib keeps the extensions' event codes in one table for every connection; each
+        # connection gets a table of its own, as two servers number their extensions' events apart.
+        xprotocol.Display.event_classes = xevent.event_class.copy()
         try:
             self.display = xdisplay.Display(name)
+            self.display.display.event_classes = xprotocol.Display.event_classes
         except Exception as error:
             fail(f"cannot open the X display {name}: {error}")
         # Errors about windows that went while the driver asked about them are expected; others show.
@@ -270,6 +275,17 @@ class XConnection:
                           lambda: self.focus() == window,
                           seen=lambda: f"the focus is on 0x{self.focus():x}; windows: {self.describe()}")
 
+    def active(self) -> int | None:
+        """The window the window manager calls active (_NET_ACTIVE_WINDOW), if it says."""
+        value = self.property(self.root.id, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
+        return value[0] if value else None
+
+    def wait_active(self, window: int, what: str | None = None):
+        """Waits until the window manager has activated the window and it holds the keyboard."""
+        self.session.wait(what or f"window 0x{window:x} ('{self.title(window)}') being activated",
+                          lambda: self.active() == window and self.focus() == window,
+                          seen=lambda: f"the active window is {self.active()}, the focus on 0x{self.focus():x}")
+
     def popups(self) -> list[int]:
         return [w for w in self.windows() if self.known[w].override]
 
@@ -310,6 +326,14 @@ class XConnection:
         for _ in range(times):
             xtest.fake_input(self.display, X.ButtonPress, button)
             xtest.fake_input(self.display, X.ButtonRelease, button)
+        self.display.sync()
+
+    def click_in(self, window: int, x: int, y: int, button: int = 1):
+        """A press at x, y of a window, wherever the server has it as it takes the request: the
+        pointer is warped there relative to the window, then the button pressed through XTest."""
+        self.resource(window).warp_pointer(int(x), int(y))
+        xtest.fake_input(self.display, X.ButtonPress, button)
+        xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
 
     def key(self, name: str):
