@@ -26,9 +26,10 @@ void paintBorder(QPainter &painter, QRect r)
     frame(r.adjusted(1, 1, -1, -1), innerDark, innerLight);
 }
 
-// How many rows of the window one band of a doubled picture holds: some tens of kilobytes, however
-// large the picture.
-constexpr int kBandRows = 32;
+// How many rows of the window one band of a doubled picture holds: 20 kB for the farmyard, taken from
+// memory the program already has; a larger band cost fresh pages, about as many page faults as the
+// hand-over's other work, and no fewer instructions.
+constexpr int kBandRows = 8;
 
 // Draws a 32-bit picture kept one pixel a block of 2 x 2 (its device pixel ratio 1/2) at `at`, where
 // the painter puts each of its pixels on one pixel of the window: the blocks inside the clip are
