@@ -506,6 +506,7 @@ struct ThreadRuns
 {
     std::string name;
     unsigned long long runs = 0;
+    unsigned long long ns = 0; // CPU time
 };
 
 std::map<int, ThreadRuns> threadRuns(pid_t pid)
@@ -519,9 +520,9 @@ std::map<int, ThreadRuns> threadRuns(pid_t pid)
             const std::string task = dir + "/" + entry->d_name;
             ThreadRuns thread;
             if (FILE *file = std::fopen((task + "/schedstat").c_str(), "r")) {
-                unsigned long long ns = 0, waited = 0;
-                if (std::fscanf(file, "%llu %llu %llu", &ns, &waited, &thread.runs) != 3)
-                    thread.runs = 0;
+                unsigned long long waited = 0;
+                if (std::fscanf(file, "%llu %llu %llu", &thread.ns, &waited, &thread.runs) != 3)
+                    thread.runs = thread.ns = 0;
                 std::fclose(file);
             }
             if (FILE *file = std::fopen((task + "/comm").c_str(), "r")) {
@@ -556,8 +557,26 @@ std::string wakeups(const std::map<int, ThreadRuns> &before, const std::map<int,
     return text.empty() ? "none" : text;
 }
 
+// The CPU time of every thread between two counts, in milliseconds, and its wake-ups, as
+// "name:ms/wake-ups,...".
+std::string cpuByThread(const std::map<int, ThreadRuns> &before, const std::map<int, ThreadRuns> &after)
+{
+    std::string text;
+    for (const auto &[tid, thread] : after) {
+        auto it = before.find(tid);
+        const bool old = it != before.end();
+        char part[160];
+        std::snprintf(part, sizeof part, "%s%s:%.3f/%llu", text.empty() ? "" : ",",
+                      thread.name.empty() ? std::to_string(tid).c_str() : thread.name.c_str(),
+                      double(thread.ns - (old ? it->second.ns : 0)) / 1e6,
+                      thread.runs - (old ? it->second.runs : 0));
+        text += part;
+    }
+    return text.empty() ? "none" : text;
+}
+
 // utime + stime of the process from /proc/PID/stat, in clock ticks.
-long statTicks(pid_t pid)
+long statTicks(pid_t pid, bool faults = false)
 {
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     FILE *file = std::fopen(path.c_str(), "r");
@@ -571,11 +590,13 @@ long statTicks(pid_t pid)
     const char *p = std::strrchr(line, ')');
     if (!p)
         return -1;
-    unsigned long utime = 0, stime = 0;
-    // Fields 3 to 13 are skipped; 14 and 15 are utime and stime.
-    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+    unsigned long minflt = 0, majflt = 0, utime = 0, stime = 0;
+    // Fields 3 to 9 are skipped; 10 and 12 are the minor and major page faults, 14 and 15 utime and
+    // stime.
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %lu %*u %lu %*u %lu %lu", &minflt, &majflt, &utime,
+                    &stime) != 4)
         return -1;
-    return long(utime + stime);
+    return faults ? long(minflt + majflt) : long(utime + stime);
 }
 
 // A field of /proc/PID/status in kB, such as VmHWM.
@@ -776,6 +797,8 @@ int main(int argc, char **argv)
     driver.moveTo(firstX + kButton.centreX(), firstY + kButton.centreY());
     driver.settle();
     double cpu0 = double(threadsCpuNs(pid)) / 1e6;
+    const auto handoverThreads0 = threadRuns(pid);
+    const long faults0 = statTicks(pid, true);
     double t0 = now();
     driver.button(true);
     driver.button(false);
@@ -788,6 +811,8 @@ int main(int argc, char **argv)
         20000, "the second window");
     const double handover = second->paintedAt - t0;
     const double handoverCpu = double(threadsCpuNs(pid)) / 1e6 - cpu0;
+    const std::string handoverByThread = cpuByThread(handoverThreads0, threadRuns(pid));
+    const long handoverFaults = statTicks(pid, true) - faults0;
     checkTimed(*second, "second window");
     capture(display, *second, captureDir, "second");
     const Window secondId = second->id;
@@ -952,14 +977,16 @@ int main(int argc, char **argv)
             c = '_';
 
     std::printf("startup_ms=%.2f handover_ms=%.2f popup_ms=%.2f startup_cpu_ms=%.2f handover_cpu_ms=%.2f "
-                "popup_cpu_ms=%.2f idle_s=%.2f idle_cpu_ms=%.3f idle_ticks=%ld idle_wakeups=%llu "
+                "popup_cpu_ms=%.2f handover_cpu_by_thread=%s handover_faults=%ld idle_s=%.2f "
+                "idle_cpu_ms=%.3f idle_ticks=%ld "
+                "idle_wakeups=%llu "
                 "idle_wakeups_by_thread=%s "
                 "turns=%zu turn_px_max=%ld turn_px_median=%ld turn_box=%s full_window_turns=%ld "
                 "vmhwm_kb=%ld maxrss_kb=%ld first_hidden=%d boxes=%s\n",
-                startup, handover, popupMs, startupCpu, handoverCpu, popupCpu, idleMs / 1000,
-                double(idleCpu1 - idleCpu0) / 1e6, ticks1 - ticks0, idleWakeups, idleWakeupsByThread.c_str(),
-                fireTurns.size(), maxPixels, medianPixels, box.c_str(), fullWindow, hwmKb,
-                long(driver.usage().ru_maxrss), firstHidden ? 1 : 0,
+                startup, handover, popupMs, startupCpu, handoverCpu, popupCpu, handoverByThread.c_str(),
+                handoverFaults, idleMs / 1000, double(idleCpu1 - idleCpu0) / 1e6, ticks1 - ticks0,
+                idleWakeups, idleWakeupsByThread.c_str(), fireTurns.size(), maxPixels, medianPixels,
+                box.c_str(), fullWindow, hwmKb, long(driver.usage().ru_maxrss), firstHidden ? 1 : 0,
                 joined.empty() ? "none" : joined.c_str());
     XCloseDisplay(display);
     return 0;
