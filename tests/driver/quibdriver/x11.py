@@ -337,13 +337,20 @@ class XConnection:
         self.display.sync()
 
     def key(self, name: str):
-        """Presses and lets go of a key by its keysym name ("Return", "Tab", "Down", "a")."""
-        keysym = XK.string_to_keysym(name)
-        code = self.display.keysym_to_keycode(keysym)
-        if not keysym or not code:
-            fail(f"the X server has no key for '{name}'")
-        xtest.fake_input(self.display, X.KeyPress, code)
-        xtest.fake_input(self.display, X.KeyRelease, code)
+        """Presses and lets go of a key by its keysym name ("Return", "Tab", "Down", "a"); with
+        modifiers before it, joined by "+" ("shift+Tab"), those are held down around it."""
+        codes = []
+        for part in name.split("+"):
+            part = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}.get(part, part)
+            keysym = XK.string_to_keysym(part)
+            code = self.display.keysym_to_keycode(keysym)
+            if not keysym or not code:
+                fail(f"the X server has no key for '{part}'")
+            codes.append(code)
+        for code in codes:
+            xtest.fake_input(self.display, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.display, X.KeyRelease, code)
         self.display.sync()
 
     def close_window(self, window: int):
