@@ -75,6 +75,8 @@ void ScreenReaders::readFlags()
     // Asked without waiting: the start does not wait for the bus.
     QDBusMessage get = QDBusMessage::createMethodCall(kBus, kPath, kProperties, QStringLiteral("GetAll"));
     get << kStatus;
+    // Asked of a bus that is there: never one the session bus would start for the asking.
+    get.setAutoStartService(false);
     auto *reply = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
     connect(reply, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         const QDBusPendingReply<QVariantMap> flags = *call;
