@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +21,9 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -157,7 +161,7 @@ public:
 
     // Passes on what the toolkit said while it started, and watches what it says from now on.
     void toolkitStarted();
-    // The screen is one the game can draw on, or the start ends.
+    // The screen is one the game can draw on, and its windows fit on it, or the start ends.
     void checkScreen() const;
 
 private:
@@ -168,12 +172,17 @@ private:
     [[noreturn]] static void endWithLine(std::initializer_list<const char *> parts) noexcept;
     void leaveOutWhatIsNeverUsed(const AppDescription &description) const;
     static void launchNoSessionBus();
+    void refuseListeningPlatform() const;
+    void checkScaleSettings() const;
+    void checkLimits() const;
+    void probeDisplay() const;
 
     static void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
     static void watchMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
     [[noreturn]] static void endOnUncaughtException();
 
     QByteArray exeName_;
+    QSize largestWindow_; // in pixels at scale 1
     int argc_ = 1;
     char *argv_[2] = {nullptr, nullptr};
     std::vector<HeldMessage> held_{};
@@ -185,11 +194,21 @@ Start *Start::current_ = nullptr;
 Start::Start(const AppDescription &description) : exeName_(description.exeName.toLocal8Bit())
 {
     argv_[0] = exeName_.data();
+    for (const WindowType &type : description.windows)
+        largestWindow_ = largestWindow_.expandedTo(pixelRect(type.definition.clientArea).size());
     current_ = this;
+    std::set_terminate(endOnUncaughtException);
+    refuseListeningPlatform();
+    checkScaleSettings();
+    checkLimits();
     leaveOutWhatIsNeverUsed(description);
     launchNoSessionBus();
-    std::set_terminate(endOnUncaughtException);
+    // Each window's backing store would be shared with the X server through a segment of its own,
+    // which costs a file descriptor: with none left, Qt waits for ever for the server's reply. Without
+    // it the pictures go to the server by the connection; a new window needs no new descriptor.
+    qputenv("QT_XCB_NO_MITSHM", "1");
     passOn_ = qInstallMessageHandler(holdMessage);
+    probeDisplay();
 }
 
 Start::~Start()
@@ -270,6 +289,124 @@ void Start::endOnUncaughtException()
     endWithLine({current_ ? current_->exeName_.constData() : "", ": cannot go on: ", why});
 }
 
+// A platform that would serve the game on the network (Qt's VNC server listens on every interface,
+// with no password) is not one the game runs on: it says so instead. The list may name several,
+// each with options after a colon.
+void Start::refuseListeningPlatform() const
+{
+    const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    for (const QByteArray &entry : platforms.split(';'))
+        if (entry.split(':').front().trimmed().toLower() == "vnc")
+            endWithLine(
+                {exeName_.constData(), ": cannot start: QT_QPA_PLATFORM ",
+                 describe("QT_QPA_PLATFORM").constData(),
+                 " names Qt's VNC platform, which would let anyone on the network see and play the game"});
+}
+
+// The scales the toolkit is told of in the environment are numbers greater than zero: Qt would take
+// zero (no window shown), a negative scale (a black window far larger than any screen) or a
+// number it cannot read, silently.
+void Start::checkScaleSettings() const
+{
+    auto positive = [](const QByteArray &text) {
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(value) && value > 0;
+    };
+    auto refuse = [this](const char *variable, const char *needed) {
+        endWithLine({exeName_.constData(), ": cannot start: ", variable, " ", describe(variable).constData(),
+                     " is not ", needed});
+    };
+    if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") && !positive(qgetenv("QT_SCALE_FACTOR")))
+        refuse("QT_SCALE_FACTOR", "a number greater than zero");
+    if (!qEnvironmentVariableIsEmpty("QT_SCREEN_SCALE_FACTORS"))
+        for (const QByteArray &entry : qgetenv("QT_SCREEN_SCALE_FACTORS").split(';'))
+            if (!entry.trimmed().isEmpty() && !positive(entry.mid(entry.indexOf('=') + 1)))
+                refuse(
+                    "QT_SCREEN_SCALE_FACTORS",
+                    "a list of numbers greater than zero, each as SCREEN=NUMBER or NUMBER, separated by ';'");
+    if (!qEnvironmentVariableIsEmpty("QT_FONT_DPI")) {
+        bool ok = false;
+        if (qgetenv("QT_FONT_DPI").trimmed().toInt(&ok) <= 0 || !ok)
+            refuse("QT_FONT_DPI", "a whole number of dots per inch greater than zero");
+    }
+}
+
+// Below these limits the toolkit does not fail with a reason but crashes or hangs in its start (its
+// X event thread, fontconfig, the session bus, the first window's buffers): the game says so
+// before it starts the toolkit. Measured on Debian 12 with a margin; the dynamic loader itself
+// needs about 76 MiB of address space before the program runs at all.
+constexpr rlim_t kLeastAddressSpaceMiB = 116;
+constexpr rlim_t kLeastFileDescriptors = 20;
+
+void Start::checkLimits() const
+{
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < kLeastAddressSpaceMiB * 1024 * 1024)
+        endWithLine({exeName_.constData(), ": cannot start: its address space is limited to ",
+                     QByteArray::number(qulonglong(limit.rlim_cur / 1024 / 1024)).constData(),
+                     " MiB (ulimit -v), and it needs at least ",
+                     QByteArray::number(qulonglong(kLeastAddressSpaceMiB)).constData(), " MiB"});
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < kLeastFileDescriptors)
+        endWithLine({exeName_.constData(), ": cannot start: it may open only ",
+                     QByteArray::number(qulonglong(limit.rlim_cur)).constData(),
+                     " files at once (ulimit -n), and it needs at least ",
+                     QByteArray::number(qulonglong(kLeastFileDescriptors)).constData()});
+#endif
+}
+
+// An X display that takes the connection and never answers would hold the toolkit in its first
+// call for ever. Where the toolkit is to use X, the game first connects itself, and gives up with
+// the one line when no answer has come within a few seconds; a display that refuses the connection
+// is left to the toolkit, which says so. (libxcb is the toolkit's own way to X: where it is missing,
+// so is the xcb platform.)
+constexpr unsigned kDisplayAnswerSeconds = 5;
+
+void Start::probeDisplay() const
+{
+#ifdef Q_OS_UNIX
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM").split(';').front().split(':').front().trimmed();
+    const bool x11 = platform.isEmpty() ? qgetenv("XDG_SESSION_TYPE") != "wayland" : platform == "xcb";
+    if (!x11 || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    void *xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!xcb)
+        return;
+    using Connect = void *(*)(const char *, int *);
+    using Disconnect = void (*)(void *);
+    const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+    if (connect && disconnect) {
+        static QByteArray silent;
+        silent = exeName_ + ": cannot open the display: DISPLAY " + describe("DISPLAY") +
+                 " took the connection but did not answer within " +
+                 QByteArray::number(kDisplayAnswerSeconds) + " seconds\n";
+        struct sigaction onAlarm
+        {
+        };
+        struct sigaction before
+        {
+        };
+        onAlarm.sa_handler = [](int) {
+            const ssize_t written = write(STDERR_FILENO, silent.constData(), std::size_t(silent.size()));
+            static_cast<void>(written);
+            _exit(1);
+        };
+        sigemptyset(&onAlarm.sa_mask);
+        sigaction(SIGALRM, &onAlarm, &before);
+        alarm(kDisplayAnswerSeconds);
+        void *connection = connect(nullptr, nullptr);
+        alarm(0);
+        sigaction(SIGALRM, &before, nullptr);
+        disconnect(connection);
+    }
+    dlclose(xcb);
+#endif
+}
+
 // Qt paints into images of the screen's own pixel format, which it has only for 15 bits a pixel
 // or more: on a screen of fewer (8-bit PseudoColor), every window would stay unpainted.
 constexpr int kLeastDepth = 15;
@@ -277,10 +414,29 @@ constexpr int kLeastDepth = 15;
 void Start::checkScreen() const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen && screen->depth() < kLeastDepth)
+    if (!screen)
+        return;
+    if (screen->depth() < kLeastDepth)
         endWithLine({exeName_.constData(), ": cannot draw on this display: its screen has ",
                      QByteArray::number(screen->depth()).constData(), " bits a pixel, and at least ",
                      QByteArray::number(kLeastDepth).constData(), " are needed"});
+    // A scale asked for in the environment that leaves no room on the screen for the game's largest
+    // window (its pixels are the screen's, divided by the scale) would show it off the screen.
+    QStringList settings;
+    for (const char *variable : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            settings +=
+                QString::fromLatin1(variable) + QLatin1Char(' ') + QString::fromLocal8Bit(describe(variable));
+    const QSize room = screen->geometry().size();
+    if (!settings.isEmpty() &&
+        !(largestWindow_.width() <= room.width() && largestWindow_.height() <= room.height()))
+        endWithLine({exeName_.constData(), ": cannot show its windows at this scale: with ",
+                     settings.join(QLatin1String(", ")).toLocal8Bit().constData(),
+                     " the screen has room for ", QByteArray::number(room.width()).constData(), "x",
+                     QByteArray::number(room.height()).constData(),
+                     " pixels of the game's, and its largest window needs ",
+                     QByteArray::number(largestWindow_.width()).constData(), "x",
+                     QByteArray::number(largestWindow_.height()).constData()});
 }
 
 // With no session bus to join, libdbus would launch one for the display (dbus-launch and a
