@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """With no display to reach, the game says so in one line on standard error and ends with status 1:
 no abort, no core dump. When the display is there but the toolkit cannot start for another reason
-(out of memory, out of file descriptors, its platform plug-in missing), or the screen is one it
-cannot draw on (8 bits a pixel), the line says that instead, in the toolkit's own words.
+(its platform plug-in missing), or the screen is one it cannot draw on (8 bits a pixel), the line
+says that instead, in the toolkit's own words; below the address space and descriptors it needs,
+under a scale that is no number or leaves no room for its windows, under a platform that would
+listen on the network, or on a display that never answers, in the game's.
 
     nodisplay.py DORERUDA
 QUIB_E2E_NO_LIMITS=1 leaves out the rows under an address-space or file-descriptor limit (for the
@@ -12,6 +14,7 @@ sanitizers' build: they need memory and descriptors of their own).
 import os
 import re
 import resource
+import socket
 import subprocess
 import sys
 
@@ -83,14 +86,49 @@ def main(game: str):
         # The display is there; the toolkit cannot start, or cannot draw on it.
         display = session.start_xvfb("640x480x24")
         if not NO_LIMITS:
-            # Just below what the game needs to load its platform plug-in and start its threads (the
-            # dynamic loader alone maps about 70 MiB).
-            cases.expect_line("an address-space limit of 86 MiB",
-                              f"^{EXECUTABLE}: cannot start: .*(Thread creation error|Could not load the Qt platform plugin)",
-                              {"DISPLAY": display}, limit=(resource.RLIMIT_AS, 88064 * 1024))
-            cases.expect_line("four file descriptors",
-                              f"^{EXECUTABLE}: cannot start: .*Too many open files.*no Qt platform plugin could be initialized",
-                              {"DISPLAY": display}, limit=(resource.RLIMIT_NOFILE, 4))
+            # Below what the game needs to start, under an address-space or descriptor limit, it says
+            # so before the toolkit starts, at every point: these are where the toolkit once hung or
+            # crashed instead (in its X event thread, in fontconfig, joining the session bus, waiting
+            # for the first window's buffers), their neighbours, and the edges of each band. (Below
+            # about 76 MiB the dynamic loader itself fails, before the game runs: status 127.)
+            for mib in (80, 86, 95, 96, 97, 98, 100, 104, 105, 106, 107, 108, 109, 110, 111, 115):
+                cases.expect_line(f"an address-space limit of {mib} MiB",
+                                  f"^{EXECUTABLE}: cannot start: its address space is limited to {mib} MiB "
+                                  r"\(ulimit -v\), and it needs at least [0-9]+ MiB$",
+                                  {"DISPLAY": display}, limit=(resource.RLIMIT_AS, mib * 1024 * 1024))
+            for files in (4, 5, 6, 7, 8, 9, 12, 16, 19):
+                cases.expect_line(f"a limit of {files} file descriptors",
+                                  f"^{EXECUTABLE}: cannot start: it may open only {files} files at once "
+                                  r"\(ulimit -n\), and it needs at least [0-9]+$",
+                                  {"DISPLAY": display}, limit=(resource.RLIMIT_NOFILE, files))
+        # Scales the toolkit would take silently: no window at all, one far larger than the screen.
+        for variable, value in (("QT_SCALE_FACTOR", "0"), ("QT_SCALE_FACTOR", "-1"), ("QT_SCALE_FACTOR", "abc"),
+                                ("QT_SCALE_FACTOR", "nan"), ("QT_SCALE_FACTOR", "inf"), ("QT_SCALE_FACTOR", "1e999"),
+                                ("QT_SCREEN_SCALE_FACTORS", "0"), ("QT_SCREEN_SCALE_FACTORS", "1;screen=-2"),
+                                ("QT_SCREEN_SCALE_FACTORS", "big"), ("QT_FONT_DPI", "0"), ("QT_FONT_DPI", "-96"),
+                                ("QT_FONT_DPI", "abc")):
+            cases.expect_line(f"{variable}={value}", f'^{EXECUTABLE}: cannot start: {variable} "{re.escape(value)}" is not ',
+                              {"DISPLAY": display, variable: value})
+        # Scales the toolkit takes that put the game's windows off the 640x480 screen.
+        for variable, value in (("QT_SCALE_FACTOR", "100"), ("QT_SCALE_FACTOR", "1.5"),
+                                ("QT_SCREEN_SCALE_FACTORS", "4"), ("QT_FONT_DPI", "1000"), ("QT_FONT_DPI", "192")):
+            cases.expect_line(f"{variable}={value} on a 640x480 screen",
+                              f'^{EXECUTABLE}: cannot show its windows at this scale: with {variable} "{re.escape(value)}" '
+                              "the screen has room for [0-9]+x[0-9]+ pixels",
+                              {"DISPLAY": display, "QT_QPA_PLATFORM": "xcb", variable: value})
+        # A platform that would listen on the network.
+        for platform in ("vnc", "VNC:size=640x480", "wayland;vnc:port=5901"):
+            cases.expect_line(f"QT_QPA_PLATFORM={platform}",
+                              f'^{EXECUTABLE}: cannot start: QT_QPA_PLATFORM "{re.escape(platform)}" names Qt\'s VNC platform',
+                              {"DISPLAY": display, "QT_QPA_PLATFORM": platform})
+        # A display that takes the connection and never answers: a listener that never accepts.
+        silent = 80000 + os.getpid() % 9000
+        with socket.socket(socket.AF_UNIX) as listener:
+            listener.bind(f"\0/tmp/.X11-unix/X{silent}")
+            listener.listen(8)
+            cases.expect_line("a display that takes the connection and never answers",
+                              f'^{EXECUTABLE}: cannot open the display: DISPLAY ":{silent}" took the connection '
+                              "but did not answer within [0-9]+ seconds$", {"DISPLAY": f":{silent}"})
         cases.expect_line("a platform plug-in that is not installed",
                           f'^{EXECUTABLE}: cannot start: Could not find the Qt platform plugin "nowhere".*'
                           "no Qt platform plugin could be initialized",

@@ -38,13 +38,45 @@ def squeeze(pid: int, megabytes: int):
     return room
 
 
+def listeners(pid: int) -> list[str]:
+    """The game's sockets that listen on a network, on any interface: a TCP socket in the kernel's
+    tables in state LISTEN (0A), or a UDP socket bound at all."""
+    inodes = set()
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                target = os.readlink(f"/proc/{pid}/fd/{fd}")
+            except OSError:
+                continue
+            if target.startswith("socket:["):
+                inodes.add(target[len("socket:["):-1])
+    except OSError:
+        return []  # the game has ended
+    found = []
+    for table in ("tcp", "tcp6", "udp", "udp6"):
+        with open(f"/proc/net/{table}") as rows:
+            for row in list(rows)[1:]:
+                fields = row.split()
+                if fields[9] in inodes and (table.startswith("udp") or fields[3] == "0A"):
+                    found.append(f"{table} {fields[1]} state {fields[3]}")
+    return found
+
+
 def main(game: str, scenario: str, scale: str = "1"):
     with Session(f"{scenario} at scale {scale}") as session:
         session.start_xvfb(f"1600x1200x{os.environ.get('QUIB_E2E_DEPTH', '24')}")
         x = session.x()
         session.start_game([game], env={**session.env, "QT_SCALE_FACTOR": scale})
         player = XPlayer(session, x, scale=float(scale))
+
+        # The game listens on no network at any step of the game.
+        def no_listener(text: str | None = None):
+            if text:
+                session.note(text)
+            if found := listeners(session.game.pid):
+                fail(f"the game listens on the network: {', '.join(found)}")
         intro = player.open_intro()
+        no_listener()
         if os.environ.get("QUIB_E2E_SQUEEZE_MB"):
             room = squeeze(session.game.pid, int(os.environ["QUIB_E2E_SQUEEZE_MB"]))
             session.note(f"address space limited to {room} bytes")
@@ -57,6 +89,7 @@ def main(game: str, scenario: str, scale: str = "1"):
             print("PASS: closing the intro window ends the game with status 0")
             return
         player.hand_over("click")
+        no_listener()
         if scenario == "close-scene":
             x.close_window(player.scene)
             player.end_of_game()
@@ -65,7 +98,7 @@ def main(game: str, scenario: str, scale: str = "1"):
         if scenario != "win":
             fail(f"no scenario '{scenario}'")
         player.focus_scene(press=True)
-        walk(player, note=session.note)
+        walk(player, note=no_listener)
         player.end_of_game()
         print(f"PASS: played to the win at scale {scale}; boxes: {','.join(player.game.box_titles())}")
         print(*player.items.seen, sep="\n")
