@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,6 +182,10 @@ private:
     static void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
     static void watchMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
     [[noreturn]] static void endOnUncaughtException();
+    static bool paintingFailed(const QString &text);
+    static bool outOfAddressSpace(std::size_t more);
+    class RoomForWindows;
+    std::unique_ptr<RoomForWindows> roomForWindows_;
 
     QByteArray exeName_;
     QSize largestWindow_; // in pixels at scale 1
@@ -211,12 +217,6 @@ Start::Start(const AppDescription &description) : exeName_(description.exeName.t
     probeDisplay();
 }
 
-Start::~Start()
-{
-    qInstallMessageHandler(passOn_);
-    current_ = nullptr;
-}
-
 // Writes the line, allocating nothing (it may be written because memory ran out),
 // and ends the process: the toolkit may be half started or half gone, so none of its destructors run.
 void Start::endWithLine(std::initializer_list<const char *> parts) noexcept
@@ -230,18 +230,6 @@ void Start::endWithLine(std::initializer_list<const char *> parts) noexcept
     std::fprintf(stderr, "%s\n", line);
     std::fflush(stderr);
     std::_Exit(1);
-}
-
-void Start::toolkitStarted()
-{
-    startPaintWorker();
-    qInstallMessageHandler(watchMessage);
-    std::vector<HeldMessage> held;
-    held.swap(held_);
-    for (const HeldMessage &message : held)
-        qt_message_output(message.type,
-                          QMessageLogContext(message.file, message.line, message.function, message.category),
-                          message.text);
 }
 
 void Start::holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -269,7 +257,78 @@ void Start::watchMessage(QtMsgType type, const QMessageLogContext &context, cons
     Start &start = *current_;
     if (threadNotStarted(text))
         start.endWithLine({start.exeName_.constData(), ": cannot go on: ", FixedText(text).data()});
+    if (paintingFailed(text))
+        start.endWithLine({start.exeName_.constData(), ": cannot go on: ",
+                           outOfAddressSpace(0) ? "out of memory" : FixedText(text).data()});
     start.passOn_(type, context, text);
+}
+
+// A window whose buffer could not be allocated has nothing to paint on: Qt says so and goes on, with
+// a warning for every painter call of every paint after it, while nothing is drawn.
+bool Start::paintingFailed(const QString &text)
+{
+    return text.startsWith(QLatin1String("QWidget::paintEngine: Should no longer be called")) ||
+           text.startsWith(QLatin1String("QPainter::begin: Paint device returned engine == 0")) ||
+           text.startsWith(QLatin1String("QImage: out of memory"));
+}
+
+// Whether the address space in use, and this many bytes more, would pass its limit (which another
+// process may have lowered since the start). Reads /proc without allocating.
+bool Start::outOfAddressSpace(std::size_t more)
+{
+#ifdef Q_OS_LINUX
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm < 0)
+        return false;
+    char text[64] = {};
+    const ssize_t got = read(statm, text, sizeof text - 1);
+    close(statm);
+    if (got <= 0)
+        return false;
+    const unsigned long long pages = std::strtoull(text, nullptr, 10);
+    return pages * std::size_t(sysconf(_SC_PAGESIZE)) + more > limit.rlim_cur;
+#else
+    static_cast<void>(more);
+    return false;
+#endif
+}
+
+// Making a window or a box under an address space already used up crashes inside Qt's X platform
+// (the window's icon is copied into memory it failed to get). Before a new top-level window is
+// polished, and so before it is created, the game ends with its line instead.
+class Start::RoomForWindows : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() && outOfAddressSpace(0))
+            endWithLine({current_ ? current_->exeName_.constData() : "", ": cannot go on: out of memory"});
+        return false;
+    }
+};
+
+void Start::toolkitStarted()
+{
+    startPaintWorker();
+    qInstallMessageHandler(watchMessage);
+    roomForWindows_ = std::make_unique<RoomForWindows>();
+    QCoreApplication::instance()->installEventFilter(roomForWindows_.get());
+    std::vector<HeldMessage> held;
+    held.swap(held_);
+    for (const HeldMessage &message : held)
+        qt_message_output(message.type,
+                          QMessageLogContext(message.file, message.line, message.function, message.category),
+                          message.text);
+}
+
+Start::~Start()
+{
+    qInstallMessageHandler(passOn_);
+    current_ = nullptr;
 }
 
 // Memory that runs out is reported by Qt (and the standard library) with std::bad_alloc, which no
@@ -359,7 +418,8 @@ void Start::checkLimits() const
 }
 
 // An X display that takes the connection and never answers would hold the toolkit in its first
-// call for ever. Where the toolkit is to use X, the game first connects itself, and gives up with
+// call for ever. Where the toolkit is to use X on a display reached by TCP, the game first connects
+// itself, and gives up with
 // the one line when no answer has come within a few seconds; a display that refuses the connection
 // is left to the toolkit, which says so. (libxcb is the toolkit's own way to X: where it is missing,
 // so is the xcb platform.)
@@ -370,7 +430,12 @@ void Start::probeDisplay() const
 #ifdef Q_OS_UNIX
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM").split(';').front().split(':').front().trimmed();
     const bool x11 = platform.isEmpty() ? qgetenv("XDG_SESSION_TYPE") != "wayland" : platform == "xcb";
-    if (!x11 || qEnvironmentVariableIsEmpty("DISPLAY"))
+    // Only a display on another host (or this one's loopback), reached by TCP: a local display's
+    // socket belongs to a server of this machine, which may be started for its first client (a
+    // compositor's XWayland), and the toolkit is left to be that client.
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray host = display.left(display.lastIndexOf(':'));
+    if (!x11 || host.isEmpty() || host == "unix" || host.startsWith('/'))
         return;
     void *xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (!xcb)

@@ -121,14 +121,20 @@ def main(game: str):
             cases.expect_line(f"QT_QPA_PLATFORM={platform}",
                               f'^{EXECUTABLE}: cannot start: QT_QPA_PLATFORM "{re.escape(platform)}" names Qt\'s VNC platform',
                               {"DISPLAY": display, "QT_QPA_PLATFORM": platform})
-        # A display that takes the connection and never answers: a listener that never accepts.
-        silent = 80000 + os.getpid() % 9000
-        with socket.socket(socket.AF_UNIX) as listener:
-            listener.bind(f"\0/tmp/.X11-unix/X{silent}")
+        # A display that takes the connection and never answers: a listener on the loopback, at the
+        # port of an X display (6000 + N), that never accepts.
+        with socket.socket(socket.AF_INET) as listener:
+            for port in range(6100 + os.getpid() % 800, 7000):
+                try:
+                    listener.bind(("127.0.0.1", port))
+                    break
+                except OSError:
+                    continue
             listener.listen(8)
+            silent = f"127.0.0.1:{listener.getsockname()[1] - 6000}"
             cases.expect_line("a display that takes the connection and never answers",
-                              f'^{EXECUTABLE}: cannot open the display: DISPLAY ":{silent}" took the connection '
-                              "but did not answer within [0-9]+ seconds$", {"DISPLAY": f":{silent}"})
+                              f'^{EXECUTABLE}: cannot open the display: DISPLAY "{silent}" took the connection '
+                              "but did not answer within [0-9]+ seconds$", {"DISPLAY": silent})
         cases.expect_line("a platform plug-in that is not installed",
                           f'^{EXECUTABLE}: cannot start: Could not find the Qt platform plugin "nowhere".*'
                           "no Qt platform plugin could be initialized",
