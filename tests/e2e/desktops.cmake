@@ -39,7 +39,7 @@ endforeach()
 # Under a window manager: openbox with Debian's configuration, its frames read back from the screen.
 quib_find_test_tool(QUIB_OPENBOX PROGRAM openbox PACKAGE openbox FOR "the window-manager tests")
 if(QUIB_OPENBOX)
-    foreach(scenario win maximize close-intro)
+    foreach(scenario win maximize close-intro drag-minimized)
         add_test(NAME e2e_openbox_${scenario}
                  COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/wm.py $<TARGET_FILE:doreruda> ${CMAKE_BINARY_DIR}
                          ${scenario})

@@ -9,6 +9,9 @@ driven by real pointer and key events through the frames the window manager draw
               maximize     the scene maximized and restored through its title bar keeps its picture
                            in place with white beyond; its close box ends the game with status 0
               close-intro  the intro's close box ends the game with status 0
+              drag-minimized  with the bucket in the slot, a drag of it is begun and the scene
+                           minimized before the button is let go (the release goes elsewhere); once
+                           restored, no outline is left and the game plays on to the win
 QUIB_E2E_TITLE_POINTS sets openbox's title font to that many points, bold. Screenshots of each step
 go to $QUIB_E2E_SHOTS when it names a folder.
 """
@@ -20,12 +23,14 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "driver"))
 
-from Xlib import Xatom  # noqa: E402
+from Xlib import X, Xatom  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
+from Xlib.protocol import event as xevent  # noqa: E402
 
 from quibdriver import pixels  # noqa: E402
 from quibdriver.play import XPlayer, walk  # noqa: E402
 from quibdriver.session import Session, fail  # noqa: E402
-from quibdriver.walkthrough import Rect, load  # noqa: E402
+from quibdriver.walkthrough import Box, Choose, Rect, Things, load  # noqa: E402
 
 GAME = load()
 
@@ -202,6 +207,9 @@ def main(game: str, build: str, scenario: str):
         if scenario == "maximize":
             maximize(session, x, player, frames)
             return
+        if scenario == "drag-minimized":
+            drag_minimized(session, x, player)
+            return
 
         player.on_box = frames.check_box
         walk(player, note=session.note)
@@ -253,6 +261,62 @@ def maximize(session: Session, x, player: XPlayer, frames: Frames):
     session.game.wait_exit(0)
     print("PASS: under openbox the scene maximized and restored in place; its close box ends the game"
           " with status 0")
+
+
+def drag_minimized(session: Session, x, player: XPlayer):
+    scene = player.scene
+    # To the bucket in the slot: the walkthrough up to the box that follows its coming there.
+    held = next(number for number, step in enumerate(GAME.steps)
+                if isinstance(step, Things) and any(name.endswith("in the inventory") for name in step.names))
+    picked = next(number for number in range(held, len(GAME.steps)) if isinstance(GAME.steps[number], Box))
+    walk(player, boxes=sum(isinstance(step, Box) for step in GAME.steps[:picked + 1]), note=session.note)
+    slot = next(thing for name, thing in GAME.things.items() if name.endswith("in the inventory")).rect
+    turns = GAME.things[GAME.turning].rect
+    x.move(1500, 1100)
+    before = x.grab(x.geometry(scene))
+
+    def changed():
+        return pixels.unmoved(before, x.grab(x.geometry(scene)), turns) != (0, 0)
+    # The button goes down on the slot and the pointer moves: the outline is drawn.
+    x.move(*player.screen(slot.left + slot.width // 2, slot.top + slot.height // 2, scene))
+    xtest.fake_input(x.display, X.ButtonPress, 1)
+    x.display.sync()
+    x.move(*player.screen(slot.left + slot.width + 60, slot.top + slot.height + 60, scene))
+    session.wait("the outline of the drag drawn", changed, look_again=0.1)
+    # Minimized (as a frame's button does, through the window manager) with the button still down.
+    message = xevent.ClientMessage(window=x.resource(scene), client_type=x.atom("WM_CHANGE_STATE"),
+                                   data=(32, [3, 0, 0, 0, 0]))  # IconicState
+    x.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    x.display.sync()
+    session.wait("the scene minimized", lambda: "_NET_WM_STATE_HIDDEN" in x.wm_state(scene),
+                 seen=lambda: f"its state: {x.wm_state(scene)}")
+    xtest.fake_input(x.display, X.ButtonRelease, 1)
+    x.display.sync()
+    x.activate(scene)
+    session.wait("the scene restored", lambda: "_NET_WM_STATE_HIDDEN" not in x.wm_state(scene) and x.viewable(scene),
+                 seen=lambda: f"its state: {x.wm_state(scene)}")
+    x.move(1500, 1100)
+    counts = None
+
+    def clear():
+        nonlocal counts
+        counts = pixels.unmoved(before, x.grab(x.geometry(scene)), turns)
+        return counts == (0, 0)
+    session.wait("the scene without the drag's outline", clear, look_again=0.1,
+                 seen=lambda: f"{counts[0]} pixels changed, {counts[1]} beyond it not white")
+    player.focus_scene()
+    # The next click counts: the rest of the walkthrough, to the win.
+    for step in GAME.steps[picked + 1:]:
+        session.note(f"line {step.line}: {step}")
+        if isinstance(step, Choose):
+            player.choose(step)
+        elif isinstance(step, Box):
+            player.box(step)
+        elif isinstance(step, Things):
+            pass
+    player.end_of_game()
+    print("PASS: under openbox a drag of the bucket cut short by minimizing the scene left no outline,"
+          " and the game played on to the win with status 0")
 
 
 if __name__ == "__main__":
