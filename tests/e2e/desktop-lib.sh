@@ -47,8 +47,6 @@
 #                               (each row played is written to $work/walk.log, for failures)
 #     on_box                    if set, a function called with a box's id, title and prompt before
 #                               the X driver answers it (wm.sh checks its frame there)
-#     on_popup                  if set, a function called with a popup's id, its thing and the item
-#                               before the X driver chooses it (fonts.sh reads its pixels there)
 #     press_after_focus=1       each press on a thing waits until the scene holds the keyboard
 #     split_items ITEMS ITEM    "n count": the item's place among a popup's items, for a driver
 #     in_thing THING X Y        fails unless the press lies on the thing, for a driver
@@ -77,7 +75,6 @@ slack=""
 placement=exact
 driver=x
 on_box=""
-on_popup=""
 press_after_focus=0
 
 cleanup() {
@@ -321,16 +318,14 @@ open_popup() {
     echo "$popup"
 }
 
-# Opens the popup at x, y of the screen, checks that its top left corner is at the pointer, lets
-# `on_popup` look at it (with the rest of the arguments), and clicks item n of its `count` items. A
-# click reaches the popup even before it has taken the keyboard, which under a slow run (valgrind)
-# keys might miss.
+# Opens the popup at x, y of the screen, checks that its top left corner is at the pointer, and
+# clicks item n of its `count` items. A click reaches the popup even before it has taken the
+# keyboard, which under a slow run (valgrind) keys might miss.
 choose_at() {
     local popup n=$3 count=$4 x y w h
     popup=$(open_popup "$1" "$2")
     read -r x y w h < <(geometry "$popup")
     near "$x $y" "$1 $2" || fail "the popup opened at $x,$y, the pointer is at $1,$2"
-    [[ -n $on_popup ]] && "$on_popup" "$popup" "${@:5}"
     xdotool mousemove --sync $((x + w / 2)) $((y + h * (2 * n - 1) / (2 * count))) click 1
     wait_gone "$popup"
 }
@@ -419,7 +414,7 @@ x_choose() {
     in_thing "$thing" "$x" "$y"
     ((press_after_focus)) && wait_focus "$scene"
     read -r sx sy _ _ < <(geometry "$scene")
-    choose_at $((sx + $(px "$x"))) $((sy + $(px "$y"))) "$n" "$count" "$thing" "$item"
+    choose_at $((sx + $(px "$x"))) $((sy + $(px "$y"))) "$n" "$count"
 }
 
 x_box() { answer_box "$1" "$2"; }

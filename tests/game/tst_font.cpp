@@ -180,7 +180,7 @@ private slots:
     // The game's font draws as the DejaVu Sans it is made from, under the machine's own fontconfig:
     // every printable character and the words in which DejaVu joins f with f, i or l, regular at 11
     // pixels (every text) and in its own bold face at 15 (the size a box's title is measured at).
-    // tests/e2e/fonts.sh runs this on the xcb platform too, where the machine's hinting applies.
+    // tests/e2e/fonts.py runs this on the xcb platform too, where the machine's hinting applies.
     void drawsAsDejaVu_data()
     {
         QTest::addColumn<bool>("bold");
