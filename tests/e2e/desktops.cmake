@@ -1,7 +1,7 @@
 # The real doreruda on real desktops: with the toolkit's own options and other arguments on its
 # command line, without any display, under a window manager (openbox) and on a Wayland compositor
 # (weston), natively and through XWayland. Included from tests/e2e/CMakeLists.txt once Xvfb,
-# xdotool, xwininfo and xclose are there.
+# xdotool and xwininfo are there.
 
 # No display at all, or a toolkit that cannot start or draw: one line and status 1.
 add_test(NAME e2e_no_display COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/nodisplay.py $<TARGET_FILE:doreruda>)
