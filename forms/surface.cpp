@@ -107,7 +107,7 @@ void Surface::settleFocus()
 {
     if (!keyboardPathActive())
         return;
-    const QRect before = path_.focusedPlace().isNull() ? QRect() : path_.focusedPlace();
+    const QRect before = path_.focusedPlace();
     const bool moved = path_.settle();
     if (moved || before != path_.focusedPlace())
         focusMoved(before);

@@ -5,7 +5,9 @@ server, session bus and AT-SPI bus (quibdriver.atspi).
     bus.py LAUNCHER win DORERUDA    the real game played to the win through the bus alone, with Qt's
                                     bridge on: the client listens before the game starts, as a screen
                                     reader does (a listener that registers while Qt 6.4's bridge is
-                                    starting may never be told anything)
+                                    starting may never be told anything); once the scene is
+                                    shown, a round of the keyboard path both ways by real keys,
+                                    each stop told exactly; the rest through the bus alone
     bus.py LAUNCHER late DORERUDA   the same with the bus's flags off as the game starts and the bridge
                                     not forced on: no thing is on the keyboard path until the client
                                     turns the flags on once the scene is shown, as a screen reader
@@ -43,7 +45,15 @@ def main(launcher: str, mode: str, program: str) -> int:
         player.begin()
         if mode == "late":
             player.keyboard_path_waits_for_a_reader()
+        # The keyboard path by real keys, once, then the bus alone.
+        x = session.x()
+        scene = x.wait_window(player.game.windows["scene"].caption, "the scene window")
+        x.give_focus(scene)
+        x.wait_focus(scene, "the scene taking the keyboard")
+        first = next(step for step in player.game.steps if step.__class__.__name__ == "Things")
+        player.tab_round(x, list(first.names))
         walk(player, note=session.note)
+        player.expect_pane_never_focused()
         player.end_of_game()
         print(f"PASS: played to the win through the accessibility bus alone ({mode})")
         return 0

@@ -75,7 +75,8 @@ def set_flags(session: Session, on: bool):
 class Bus:
     """pyatspi's view of the bus, listening to what the game announces from now on."""
 
-    def __init__(self, session: Session, kinds=("object:state-changed:showing", "object:children-changed")):
+    def __init__(self, session: Session,
+                 kinds=("object:state-changed:showing", "object:state-changed:focused", "object:children-changed")):
         before = _sockets()
         import pyatspi
         from gi.repository import GLib
@@ -274,6 +275,43 @@ class AtspiPlayer:
         on_path = [name for name in self.things_now() if self.menus[name] is not None]
         self.bus.wait("the things on the keyboard path once a screen reader came",
                       lambda: self.focusable() == on_path)
+
+    def tab_round(self, x, first: list[str]):
+        """The keyboard path by real keys (XTest on the display `x`, the scene holding the keyboard):
+        from "Quit", each Tab tells exactly the next stop focused, round to "Quit", and each
+        Shift+Tab the previous one, round again: the buttons, then the things that open a popup, in
+        reading order."""
+        path = ["Quit", "About"] + [name for name in first if self.menus[name] is not None]
+
+        def last_focused():
+            told = [source for kind, source, detail, _ in self.bus.heard
+                    if kind == "object:state-changed:focused" and detail == 1]
+            return told[-1] if told else None
+
+        # The scene took the keyboard: "Quit" is told focused first.
+        self.bus.wait("'Quit' told focused", lambda: (last_focused() or self.pane).name == "Quit")
+        for forward in (True, False):
+            at = 0
+            for _ in path:
+                at = (at + (1 if forward else -1)) % len(path)
+                mark = len(self.bus.heard)
+                key = "Tab" if forward else "shift+Tab"
+                x.key(key)
+
+                def focused():
+                    for kind, source, detail, _ in self.bus.heard[mark:]:
+                        if kind == "object:state-changed:focused" and detail == 1:
+                            return source
+                    return None
+
+                source = self.bus.wait(f"a stop told focused after {key}", focused)
+                expect(f"the stop {key} reached", (role(source), source.name), ("push button", path[at]))
+
+    def expect_pane_never_focused(self):
+        """Nothing on the bus said the scene's pane took the focus."""
+        for kind, source, detail, _ in self.bus.heard:
+            if kind == "object:state-changed:focused" and detail == 1 and source == self.pane:
+                fail("the scene's pane was told focused")
 
     # --- The walkthrough.
 
