@@ -395,8 +395,8 @@ void Start::checkScaleSettings() const
 // X event thread, fontconfig, the session bus, the first window's buffers): the game says so
 // before it starts the toolkit. Measured on Debian 12 with a margin; the dynamic loader itself
 // needs about 76 MiB of address space before the program runs at all.
-constexpr rlim_t kLeastAddressSpaceMiB = 116;
-constexpr rlim_t kLeastFileDescriptors = 20;
+constexpr unsigned long long kLeastAddressSpaceMiB = 116;
+constexpr unsigned long long kLeastFileDescriptors = 20;
 
 void Start::checkLimits() const
 {
