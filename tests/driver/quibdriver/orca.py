@@ -248,10 +248,12 @@ class OrcaPlayer:
         if not self.carried_heard:
             fail("the bucket in the inventory was never on the path")
         # After "Use water" the washed-out campfire, where the campfire stood, is heard once and
-        # nothing else: no pane between, no second time (beside the window's name, which Orca says
-        # as the scene comes back from the popup), up to the next popup's first item.
+        # nothing else: no pane between, no second time, up to the next popup's first item. Beside
+        # it the window's name, once: as the scene comes back from the popup ("... frame.") or, when
+        # Orca hears of the new focus first, as the place of the thing (the name alone).
         texts = [text for _, text in self.orca.spoken()]
         start = texts.index("Use water.") + 1
         after = texts[start:texts.index("Look at.", start)]
-        if after != [f"{self.title} frame.", "Washed-out campfire push button."]:
+        window = [text for text in after if text in (f"{self.title} frame.", self.title)]
+        if [text for text in after if text not in window] != ["Washed-out campfire push button."] or len(window) > 1:
             fail(f"after 'Use water' Orca said: {'|'.join(after)}")
