@@ -8,7 +8,7 @@
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core python3-fonttools)
-package=("${play[@]}" dpkg-dev debhelper file)
+package=("${play[@]}" build-essential dpkg-dev debhelper file)
 test=("${package[@]}" autopkgtest xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
     fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng
