@@ -51,6 +51,11 @@ void applyLook(const QList<QByteArray> &faces, const QString &family)
     }
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+#ifdef Q_OS_WIN
+    // FreeType hints only up and down, as Debian's fontconfig has it do on Linux (hintslight), so that
+    // the advances and with them lines and boxes come out as there; on Windows it hints fully.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     QApplication::setFont(font);
 }
 

@@ -1,6 +1,7 @@
 #include <forms/startup.h>
 
 #include "screenreaders.h"
+#include "windowsstart.h"
 
 #include <forms/fontlist.h>
 #include <forms/paintworker.h>
@@ -189,6 +190,7 @@ private:
 
     QByteArray exeName_;
     QSize largestWindow_; // in pixels at scale 1
+    QByteArray title_;    // UTF-8: on Windows, the title of the box the line is shown in
     int argc_ = 1;
     char *argv_[2] = {nullptr, nullptr};
     std::vector<HeldMessage> held_{};
@@ -197,7 +199,8 @@ private:
 
 Start *Start::current_ = nullptr;
 
-Start::Start(const AppDescription &description) : exeName_(description.exeName.toLocal8Bit())
+Start::Start(const AppDescription &description)
+    : exeName_(description.exeName.toLocal8Bit()), title_(description.title.toUtf8())
 {
     argv_[0] = exeName_.data();
     for (const WindowType &type : description.windows)
@@ -213,6 +216,8 @@ Start::Start(const AppDescription &description) : exeName_(description.exeName.t
     // which costs a file descriptor: with none left, Qt waits for ever for the server's reply. Without
     // it the pictures go to the server by the connection; a new window needs no new descriptor.
     qputenv("QT_XCB_NO_MITSHM", "1");
+    chooseFontEngine();
+    std::set_terminate(endOnUncaughtException);
     passOn_ = qInstallMessageHandler(holdMessage);
     probeDisplay();
 }
@@ -229,6 +234,7 @@ void Start::endWithLine(std::initializer_list<const char *> parts) noexcept
     line[n] = '\0';
     std::fprintf(stderr, "%s\n", line);
     std::fflush(stderr);
+    showFailure(current_ ? current_->title_.constData() : "", line);
     std::_Exit(1);
 }
 
@@ -537,10 +543,6 @@ void Start::leaveOutWhatIsNeverUsed(const AppDescription &description) const
         });
     if (!typing)
         qputenv("QT_IM_MODULE", "none");
-    // Nor the machine's fonts, listed and registered one by one at the first text, when the program
-    // draws in fonts of its own.
-    if (!description.fonts.isEmpty())
-        listOwnFontsAlone();
 }
 
 } // namespace

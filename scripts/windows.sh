@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for 64-bit Windows: doreruda.exe, one static GUI program with its icon and version
-# record, in build-windows/, and with CPack the zip to hand a Windows player.
+# Builds the game for 64-bit Windows: doreruda.exe, one static GUI program with its icon, version
+# record and manifest, in build-windows/, with CPack the zip to hand a Windows player, and with NSIS
+# its installer; all signed when the environment names a certificate (dist/windows/sign.sh).
 #
 #   scripts/windows.sh [--qt-only]
 #
@@ -9,8 +10,8 @@
 # static, with only what the game needs. It is kept outside the work tree, in
 # ${QUIB_WINDOWS_CACHE:-~/.cache/quib/windows}/qt-<version>-<key>, where <key> is a hash of the
 # configuration (Qt's source version, configure options, compiler, tool chain file): a second run finds
-# it and takes seconds; a change to any of them builds another. A lock lets several work trees (or CI
-# jobs) share the cache: one builds, the others wait for it.
+# it and takes seconds; a change to any of them builds another. A lock for each key lets several work
+# trees (or CI jobs) share the cache: one builds a configuration, the others wait for it.
 # --qt-only stops once Qt is there (the build-cost measurement uses it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,17 +54,19 @@ ensure_deb_src() {
 # (network, SQL, XML, D-Bus, OpenGL, Vulkan, printing, the test library, image formats besides PNG:
 # the game carries its pictures as pixels; XPM stays, as drag and drop needs it), the styles besides
 # Fusion, the one the game uses, the Direct2D platform plug-in beside the ordinary one and the
-# DirectWrite font database (with Direct2D off, Qt 6.4 leaves that one declared but not built; fonts
-# come through GDI, Qt's default), and the tablet events, whose library Debian's +dfsg source does
-# not ship. Text shaping and accessibility stay as on Linux.
+# DirectWrite font database (with Direct2D off, Qt 6.4 leaves that one declared but not built), and
+# the tablet events, whose library Debian's +dfsg source does not ship. Text is drawn by Qt's bundled
+# FreeType, the engine the Linux build draws with, so that lines wrap and boxes measure as there (the
+# program asks the Windows platform for its FreeType font engine itself, as GDI is the default).
+# Text shaping and accessibility stay as on Linux.
 qt_options=(
     -release -static -nomake examples -nomake tests
-    -no-opengl -no-feature-vulkan -no-dbus -no-icu -no-freetype -no-feature-tabletevent
+    -no-opengl -no-feature-vulkan -no-dbus -no-icu -no-feature-tabletevent
     -no-feature-network -no-feature-sql -no-feature-xml -no-feature-testlib -no-feature-printsupport
     -no-feature-concurrent -no-feature-imageformat_bmp -no-feature-imageformat_ppm
     -no-feature-imageformat_xbm -no-gif -no-libjpeg -no-ico -no-feature-style-windowsvista
     -no-feature-direct2d -no-feature-directwrite3
-    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz
+    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype
 )
 toolchain=$source/cmake/mingw-w64.cmake
 cache=${QUIB_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quib/windows}
@@ -108,7 +111,7 @@ mkdir -p "$cache"
         build_qt
         echo "Qt for Windows built in $(($(date +%s) - start)) s"
     fi
-) 9>"$cache/lock"
+) 9>"$cache/lock-$key"
 
 [[ ${1:-} == --qt-only ]] && exit 0
 
@@ -121,5 +124,12 @@ if [[ -f build-windows/CMakeCache.txt ]] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINI
 fi
 cmake --preset windows "${fresh[@]}" >/dev/null
 cmake --build --preset windows --parallel "${QUIB_JOBS:-$(nproc)}"
+# Signed before it is packed, when QUIB_SIGN_CERT and QUIB_SIGN_KEY name a certificate and its key
+# (dist/windows/sign.sh); the installer target signs the installer and its uninstaller the same way.
+dist/windows/sign.sh build-windows/doreruda.exe
 (cd build-windows && cpack -G ZIP >/dev/null)
-echo "Built build-windows/doreruda.exe and build-windows/doreruda-*-win64.zip"
+cmake --build --preset windows --target installer >/dev/null
+if [[ -z ${QUIB_SIGN_CERT:-} ]]; then
+    echo "Not signed: QUIB_SIGN_CERT and QUIB_SIGN_KEY name no certificate (README.md, \"Signing\")"
+fi
+echo "Built build-windows/doreruda.exe, build-windows/doreruda-*-win64.zip and build-windows/doreruda-*-win64-setup.exe"

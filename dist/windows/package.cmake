@@ -1,13 +1,15 @@
 # The game for a Windows player, made by CPack's ZIP generator in the Windows build tree
 # (scripts/windows.sh does it):
 #
-#   cpack -G ZIP        ->  doreruda-<version>-win64.zip
+#   cpack -G ZIP                    ->  doreruda-<version>-win64.zip
+#   cmake --build . --target installer ->  doreruda-<version>-win64-setup.exe
 #
 # One folder, doreruda-<version>-win64/, to unpack anywhere: doreruda.exe, which needs nothing beside
 # it, and the licence texts of what it carries: the game's own (LICENSE.txt), and in licenses/ those
 # of the font built into it (DejaVu), of Qt with the libraries it bundles (and how to build the game
 # against another Qt), and of MinGW-w64's and GCC's run time, all linked into the program. Included
-# from the top-level CMakeLists.txt.
+# from the top-level CMakeLists.txt. The installer (installer.nsi, made with Debian's NSIS) holds the
+# same folder and installs it for the player alone, with a Start-menu shortcut and an uninstall entry.
 
 include_guard(GLOBAL)
 if(NOT WIN32)
@@ -43,5 +45,29 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")
-set(CPACK_STRIP_FILES ON)
+# The program is stripped as it is linked (CMakeLists.txt), so that a signature made on it holds in
+# the zip and the installer.
+set(CPACK_STRIP_FILES OFF)
 include(CPack)
+
+# The installer: the same files, installed as for the zip into a folder of their own, packed by
+# makensis, which signs the installer and its uninstaller with sign.sh when a certificate is named
+# (scripts/windows.sh signs doreruda.exe before). Made again when the program or the script changes.
+find_program(QUIB_MAKENSIS makensis DOC "Debian's NSIS (package nsis), which makes the installer")
+# The installer's own version record names the licence's copyright holder.
+file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" _package_copyright REGEX "^Copyright " LIMIT_COUNT 1)
+set(_package_stage "${PROJECT_BINARY_DIR}/installer-stage")
+set(_package_installer "${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-win64-setup.exe")
+add_custom_command(OUTPUT "${_package_installer}"
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_package_stage}"
+    COMMAND "${CMAKE_COMMAND}" --install "${PROJECT_BINARY_DIR}" --prefix "${_package_stage}"
+    # The application title, as the version record's product name and the app's title give it.
+    COMMAND "${QUIB_MAKENSIS}" -V2 -NOCD "-DSTAGE=${_package_stage}" "-DOUTFILE=${_package_installer}"
+            "-DVERSION=${PROJECT_VERSION}" "-DPUBLISHER=${QUIB_COMPANY_NAME}" "-DCOPYRIGHT=${_package_copyright}"
+            "-DICON=${PROJECT_SOURCE_DIR}/assets/icon/doreruda.ico" "-DEXE=$<TARGET_FILE_NAME:doreruda>"
+            "-DAPPNAME=Quib Game" "-DSIGN=${CMAKE_CURRENT_LIST_DIR}/sign.sh" "${CMAKE_CURRENT_LIST_DIR}/installer.nsi"
+    DEPENDS doreruda "${CMAKE_CURRENT_LIST_DIR}/installer.nsi" "${CMAKE_CURRENT_LIST_DIR}/sign.sh"
+            "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/assets/icon/doreruda.ico"
+    COMMENT "Making ${PROJECT_NAME}-${PROJECT_VERSION}-win64-setup.exe with NSIS"
+    VERBATIM)
+add_custom_target(installer DEPENDS "${_package_installer}")
