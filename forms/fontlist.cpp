@@ -15,6 +15,7 @@ namespace forms {
 #ifdef QUIB_FONTCONFIG
 namespace {
 
+#ifdef QUIB_FONTCONFIG // (without fontconfig, as on Windows, there is nothing to list)
 // Whether fontconfig lists none of the machine's fonts, and so whether it may have to list them.
 bool ownFontsAlone = false;
 
@@ -30,6 +31,7 @@ bool drawable(const QRawFont &font, const QString &text)
     }
     return true;
 }
+#endif
 
 } // namespace
 #endif

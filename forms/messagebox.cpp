@@ -23,13 +23,7 @@ constexpr int kFrameButtonsRoom = 144;
 // laid out as before; only the row of the OK button grows, which a message box keeps its width to.
 void fitTitle(QMessageBox &box)
 {
-#ifdef Q_OS_WIN
-    // Windows titles a box in its caption font (Segoe UI at 9 points, 12 pixels), which the floor
-    // below in the game's own font holds: measured in that, a box is as wide as on Linux.
-    QFont font = QApplication::font();
-#else
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
-#endif
     font.setBold(true);
     font.setPixelSize(std::max(QFontInfo(font).pixelSize(), kTitleFontPixels));
     const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kFrameButtonsRoom;

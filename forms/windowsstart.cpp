@@ -1,5 +1,8 @@
 #include "windowsstart.h"
 
+#include <QByteArray>
+#include <QtGlobal> // Q_OS_WIN, qputenv
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif

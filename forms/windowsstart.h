@@ -5,8 +5,8 @@
 namespace forms {
 
 // Before the toolkit starts: the Windows platform draws text with FreeType, as the Linux build does
-// (its default is GDI, whose whole-pixel advances wrap lines and size boxes otherwise), unless
-// QT_QPA_PLATFORM names a platform of its own.
+// (its default is GDI, whose whole-pixel advances wrap lines and size boxes otherwise), whatever
+// QT_QPA_PLATFORM says, as the Windows platform is the one this build has.
 void chooseFontEngine();
 
 // A GUI program started from Explorer or the Start menu has no console: the one line of a failure
