@@ -191,6 +191,8 @@ same_picture() {
     return 1
 }
 
+scene_alone() { [[ $(visible_windows) == "$scene" ]]; }
+
 # The whole game: the intro and its story (its lines into LINES), the scene, every verb of every
 # thing, to the win.
 play() {
@@ -201,6 +203,9 @@ play() {
     shot intro
     read_story "$lines"
     hand_over click
+    # Under load Wine may take a moment more to take a window of its own off the screen.
+    retry scene_alone ||
+        fail "windows other than the scene $scene are shown: $(for id in $(visible_windows); do xwininfo -id "$id" | grep -E 'Window id|Map State|geometry'; done)"
     focus_scene
     retry "$xframe" painted "$scene" - >/dev/null || fail "the scene window was never drawn"
     shot scene
