@@ -23,6 +23,22 @@ function median(prog, key, fullOnly,    n, i, j, v, t) {
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
 }
 
+# The median instruction count of the callgrind runs: to the end of the start-up, or of the hand-over
+# alone (its count to its end less the start-up's of the same run).
+function counted(prog, step,    n, i, j, v, t) {
+    n = 0
+    for (i = 1; i <= count[prog]; i++)
+        if (mode[prog, i] == "callgrind")
+            v[++n] = step == "handover" ? value[prog, i, "handover_instructions"] - value[prog, i, "startup_instructions"] : value[prog, i, "startup_instructions"]
+    for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && v[j - 1] > v[j]; j--) {
+            t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
+        }
+    if (n == 0)
+        return 0
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+
 function runs(prog, fullOnly,    n, i) {
     n = 0
     for (i = 1; i <= count[prog]; i++)
@@ -104,7 +120,7 @@ END {
     row("Press on the bucket to its popup mapped and painted (ms)", median(g, "popup_ms"), median(b, "popup_ms"), "%.2f", "<=", 1.05)
     if (runs(f, 1) > 0)
         row("Idle CPU time per fire turn, all threads; reference: `--flicker` (ms)", median(g, "turn_cpu_ms", 1), median(f, "turn_cpu_ms", 1), "%.3f", "<=", 1.00)
-    row("Peak resident memory, VmHWM at the end of a whole game (MiB)", median(g, "vmhwm_kb", 1) / 1024, median(b, "vmhwm_kb", 1) / 1024, "%.1f", "<=", 1.08)
+    row("Peak resident memory, VmHWM at the end of a whole game (MiB)", median(g, "vmhwm_kb", 1) / 1024, median(b, "vmhwm_kb", 1) / 1024, "%.1f", "<=", 1.05)
 
     # Fire turns: every turn of every full run counts, and the largest is shown.
     worst = 0; full = 0; turns = 0; minTurns = -1; box = ""
@@ -148,20 +164,16 @@ END {
     printf "Runs: %d of the game and %d of the reference for the three timings, %d and %d of them full runs (idle, memory, fire); %d of the reference with `--flicker`.\n", runs(g), runs(b), runs(g, 1), runs(b, 1), runs(f, 1)
     printf "Fire turns seen: %d in all (at least %d a run); all of them drawn inside %s; turns that drew the whole window: %d.\n", turns, minTurns, drawn, full
     printf "CPU time the programs used (all threads, schedstat), less swayed by other load than the wall times, medians: start-up %.1f / %.1f ms (ratio %s), hand-over %.1f / %.1f ms (%s), popup %.2f / %.2f ms (%s).\n", median(g, "startup_cpu_ms"), median(b, "startup_cpu_ms"), ratio(median(g, "startup_cpu_ms"), median(b, "startup_cpu_ms")), median(g, "handover_cpu_ms"), median(b, "handover_cpu_ms"), ratio(median(g, "handover_cpu_ms"), median(b, "handover_cpu_ms")), median(g, "popup_cpu_ms"), median(b, "popup_cpu_ms"), ratio(median(g, "popup_cpu_ms"), median(b, "popup_cpu_ms"))
-    printf "Page faults of the hand-over (the new window's backing store is most of them), medians: game %d, reference %d%s.\n", median(g, "handover_faults"), median(b, "handover_faults"), runs(x) > 0 ? sprintf(", plain Xlib %d", median(x, "handover_faults")) : ""
+    printf "Page faults of the hand-over (the new window's backing store is most of them), medians: game %d, reference %d%s.\n", median(g, "handover_faults"), median(b, "handover_faults"), (runs(x) > 0 ? sprintf(", plain Xlib %d", median(x, "handover_faults")) : "")
     printf "Idle over %d s, medians: CPU time game %.3f ms, reference %.3f ms, reference with `--flicker` %.3f ms; wake-ups game %d, reference %d, `--flicker` %d; CPU ticks of /proc/PID/stat (10 ms each) game %d, reference %d.\n", idle, median(g, "idle_cpu_ms", 1), median(b, "idle_cpu_ms", 1), median(f, "idle_cpu_ms", 1), median(g, "idle_wakeups", 1), median(b, "idle_wakeups", 1), median(f, "idle_wakeups", 1), median(g, "idle_ticks", 1), median(b, "idle_ticks", 1)
     printf "Wake-ups by thread over all full runs, per fire turn: game %s; `--flicker` %s.\n", byThread(g), byThread(f)
     # Under callgrind: user-space instructions only, not time; kernel and X server work are not in them.
-    for (i = 1; i <= count[g]; i++)
-        if (mode[g, i] == "callgrind") { gs = value[g, i, "startup_instructions"]; gh = value[g, i, "handover_instructions"] - gs }
-    for (i = 1; i <= count[b]; i++)
-        if (mode[b, i] == "callgrind") { rs = value[b, i, "startup_instructions"]; rh = value[b, i, "handover_instructions"] - rs }
+    gs = counted(g, "startup"); gh = counted(g, "handover"); rs = counted(b, "startup"); rh = counted(b, "handover")
     if (gs > 0 && rs > 0)
-        printf "User-space instructions under callgrind (one run each; the same on a busy machine; no kernel or X server work, so not a time): start-up %.1f / %.1f M (ratio %s), hand-over %.2f / %.2f M (%s).\n", gs / 1e6, rs / 1e6, ratio(gs, rs), gh / 1e6, rh / 1e6, ratio(gh, rh)
+        printf "User-space instructions under callgrind (medians of the callgrind runs; the same on a busy machine; no kernel or X server work, so not a time): start-up %.1f / %.1f M (ratio %s), hand-over %.2f / %.2f M (%s).\n", gs / 1e6, rs / 1e6, ratio(gs, rs), gh / 1e6, rh / 1e6, ratio(gh, rh)
     # The floor: plain Xlib with MIT-SHM showing the game's pixels (bench/xlib).
     if (runs(x) > 0) {
-        for (i = 1; i <= count[x]; i++)
-            if (mode[x, i] == "callgrind") { xs = value[x, i, "startup_instructions"]; xh = value[x, i, "handover_instructions"] - xs }
+        xs = counted(x, "startup"); xh = counted(x, "handover")
         printf "Plain Xlib with MIT-SHM showing the game's pixels (bench/xlib), %d runs, medians: start-up %.1f ms (CPU %.2f), hand-over %.2f ms (CPU %.2f), popup %.2f ms (CPU %.2f), VmHWM %.1f MiB", runs(x), median(x, "startup_ms"), median(x, "startup_cpu_ms"), median(x, "handover_ms"), median(x, "handover_cpu_ms"), median(x, "popup_ms"), median(x, "popup_cpu_ms"), median(x, "vmhwm_kb", 1) / 1024
         if (xs > 0)
             printf ", instructions start-up %.2f M, hand-over %.2f M", xs / 1e6, xh / 1e6

@@ -13,6 +13,7 @@
 #   FLICKER_RUNS=N FLICKER_IDLE=S   runs (3) and idle seconds (10) of the reference with --flicker, a bare
 #                                   window repainting the fire's rectangle every 2500 ms: the floor for
 #                                   the game's idle cost per fire turn
+#   CALLGRIND_RUNS=N                runs under callgrind of each program and step (3)
 #   CALLGRIND=0                     leaves out the count of instructions to the end of the start-up and
 #                                   of the hand-over under callgrind (a deterministic figure of the work)
 #   A11Y=1                          every run with a session bus and the accessibility bus up and a
@@ -207,9 +208,12 @@ done
 
 # The user-space instructions to the end of the start-up and of the hand-over, under callgrind: no
 # time, but the same count on a busy machine as on an idle one, for seeing the effect of a change.
+# The hand-over's count varies by some tenths of a million from run to run in both Qt programs (how
+# the X events of the pointer's moves and the click are batched), so there are CALLGRIND_RUNS of each
+# (3), and the report takes the medians.
 if [[ $callgrind == 1 ]] && valgrind=$(command -v valgrind); then
     echo "Counting instructions under callgrind" >&2
-    for name in game bare xlib; do
+    for name in $(for _ in $(seq "${CALLGRIND_RUNS:-3}"); do echo game bare xlib; done); do
         program=$game args=()
         [[ $name == bare ]] && program=$bare
         [[ $name == xlib ]] && program=$xlib args=("$out/pictures")
