@@ -302,16 +302,23 @@ bool Start::outOfAddressSpace(std::size_t more)
 #endif
 }
 
-// Making a window or a box under an address space already used up crashes inside Qt's X platform
-// (the window's icon is copied into memory it failed to get). Before a new top-level window is
-// polished, and so before it is created, the game ends with its line instead.
+// Making a window or a box under an address space already used up crashes inside the libraries
+// beneath Qt, which do not check what they allocate (fontconfig choosing the box's font, the X
+// platform copying the window's icon). Before a press or a key is handled (which may open a box),
+// and before a new top-level window is polished (and so created), the game ends with its line when
+// less room is left than such a step takes.
+constexpr std::size_t kRoomForAStep = 1024 * 1024;
+
 class Start::RoomForWindows : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->isWindow() && outOfAddressSpace(0))
+        const QEvent::Type type = event->type();
+        const bool step = type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
+                          (type == QEvent::Polish && watched->isWidgetType() &&
+                           static_cast<QWidget *>(watched)->isWindow());
+        if (step && outOfAddressSpace(kRoomForAStep))
             endWithLine({current_ ? current_->exeName_.constData() : "", ": cannot go on: out of memory"});
         return false;
     }

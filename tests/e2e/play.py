@@ -7,9 +7,9 @@ box, and how the process ends.
     SCENARIO: win          from the intro window to "You win.", pressing things near their edges
               close-intro  close the intro window through its frame before beginning
               close-scene  begin, then close the scene window through its frame
-              out-of-memory  begin, then the address space is lowered below what the game uses and
-                           a thing is pressed: the game ends with its one line and status 1, no
-                           other output, no core
+              out-of-memory  begin, then the address space is lowered below what the game uses (or,
+                           with QUIB_E2E_ROOM_KIB, to that much above it) and a thing is pressed: the
+                           game ends with its one line and status 1, no other output, no core
     SCALE:    the display scale the game runs at (QT_SCALE_FACTOR), 1 by default
 QUIB_E2E_WRAPPER, if set, is a command the game runs under (such as valgrind); QUIB_E2E_SLOW
 multiplies every wait, for such slower runs. QUIB_E2E_DEPTH is the screen's bits a pixel (24 by
@@ -118,8 +118,11 @@ def main(game: str, scenario: str, scale: str = "1"):
             with open(f"/proc/{session.game.pid}/status") as status:
                 size = next(int(line.split()[1]) for line in status if line.startswith("VmSize:")) * 1024
             mark = os.path.getsize(session.game.log_path)
+            # Half of what it uses, or (QUIB_E2E_ROOM_KIB) just that much more than it uses.
+            room = os.environ.get("QUIB_E2E_ROOM_KIB")
+            limit = size // 2 if room is None else size + int(room) * 1024
             _, hard = resource.prlimit(session.game.pid, resource.RLIMIT_AS)
-            resource.prlimit(session.game.pid, resource.RLIMIT_AS, (size // 2, hard))
+            resource.prlimit(session.game.pid, resource.RLIMIT_AS, (limit, hard))
             step = next(step for step in player.game.steps if isinstance(step, Choose))
             x.click(*player.screen(step.x, step.y, player.scene))
             session.game.wait_exit(1)
