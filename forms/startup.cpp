@@ -550,6 +550,10 @@ void Start::leaveOutWhatIsNeverUsed(const AppDescription &description) const
         });
     if (!typing)
         qputenv("QT_IM_MODULE", "none");
+    // Nor the machine's fonts, listed and registered one by one at the first text, when the program
+    // draws in fonts of its own.
+    if (!description.fonts.isEmpty())
+        listOwnFontsAlone();
 }
 
 } // namespace

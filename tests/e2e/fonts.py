@@ -26,7 +26,9 @@ from quibdriver.play import XPlayer, walk  # noqa: E402
 from quibdriver.session import Session, fail  # noqa: E402
 from quibdriver.x11 import Picture  # noqa: E402
 
-FONT_FILE = re.compile(r"\.(ttf|otf|ttc|otc|pfa|pfb|pcf|pcf\.gz|bdf|woff2?)$|^/usr/share/fonts/")
+# Font files, and fontconfig's caches of font folders, which it keeps mapped for every font it lists
+# (the game lists none of the machine's).
+FONT_FILE = re.compile(r"\.(ttf|otf|ttc|otc|pfa|pfb|pcf|pcf\.gz|bdf|woff2?)$|^/usr/share/fonts/|\.cache-\d+$")
 
 
 def font_files(pid: int) -> list[str]:

@@ -173,6 +173,7 @@ void TestProgram::windowVisible()
     QCOMPARE(program_->loaded("Den"), &den); // hidden, still loaded
     QVERIFY(!program_->hasEnded());
     QTRY_VERIFY(log_.heard.contains("Den tick")); // and still running
+    QTRY_VERIFY(!den.windowHandle());             // but its native window and its pixels given back
     den.setVisible(true);
     QVERIFY(QTest::qWaitForWindowExposed(&den));
     QCOMPARE(&program_->form("Den"), &den);
