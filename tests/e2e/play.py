@@ -27,8 +27,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "driver"))
 
 from quibdriver.play import XPlayer, walk  # noqa: E402
-from quibdriver.walkthrough import Choose  # noqa: E402
 from quibdriver.session import Session, fail  # noqa: E402
+from quibdriver.sockets import listening_checked  # noqa: E402
+from quibdriver.walkthrough import Choose  # noqa: E402
 
 
 def squeeze(pid: int, megabytes: int):
@@ -54,30 +55,6 @@ def squeeze_files(pid: int) -> int:
     return lowest
 
 
-def listeners(pid: int) -> list[str]:
-    """The game's sockets that listen on a network, on any interface: a TCP socket in the kernel's
-    tables in state LISTEN (0A), or a UDP socket bound at all."""
-    inodes = set()
-    try:
-        for fd in os.listdir(f"/proc/{pid}/fd"):
-            try:
-                target = os.readlink(f"/proc/{pid}/fd/{fd}")
-            except OSError:
-                continue
-            if target.startswith("socket:["):
-                inodes.add(target[len("socket:["):-1])
-    except OSError:
-        return []  # the game has ended
-    found = []
-    for table in ("tcp", "tcp6", "udp", "udp6"):
-        with open(f"/proc/net/{table}") as rows:
-            for row in list(rows)[1:]:
-                fields = row.split()
-                if fields[9] in inodes and (table.startswith("udp") or fields[3] == "0A"):
-                    found.append(f"{table} {fields[1]} state {fields[3]}")
-    return found
-
-
 def main(game: str, scenario: str, scale: str = "1"):
     with Session(f"{scenario} at scale {scale}") as session:
         session.start_xvfb(f"1600x1200x{os.environ.get('QUIB_E2E_DEPTH', '24')}")
@@ -86,11 +63,7 @@ def main(game: str, scenario: str, scale: str = "1"):
         player = XPlayer(session, x, scale=float(scale))
 
         # The game listens on no network at any step of the game.
-        def no_listener(text: str | None = None):
-            if text:
-                session.note(text)
-            if found := listeners(session.game.pid):
-                fail(f"the game listens on the network: {', '.join(found)}")
+        no_listener = listening_checked(session)
         intro = player.open_intro()
         no_listener()
         if os.environ.get("QUIB_E2E_SQUEEZE_MB"):

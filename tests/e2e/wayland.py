@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from quibdriver import pixels  # noqa: E402
 from quibdriver.play import PopupItems, XPlayer, walk  # noqa: E402
 from quibdriver.session import Process, Session, fail  # noqa: E402
+from quibdriver.sockets import listening_checked  # noqa: E402
 from quibdriver.walkthrough import Box, Choose, Rect, load  # noqa: E402
 from quibdriver.x11 import Picture  # noqa: E402
 
@@ -93,7 +94,7 @@ def xwayland(session: Session, game: str):
     scene = player.hand_over("key")
     session.wait("framing the scene", lambda: framed(scene))
     player.expect_place(scene, "scene")
-    walk(player, note=session.note)
+    walk(player, note=listening_checked(session))
     session.game.wait_exit(0)
     print("PASS: through weston's XWayland the game reached the win, each popup with its items, and ended"
           " with status 0")
@@ -256,7 +257,7 @@ def native(session: Session, game: str, scenario: str):
         return
 
     driver = WaylandDriver(session, x, protocol, origin, scene, start)
-    walk(driver, note=session.note)
+    walk(driver, note=listening_checked(session))
     session.game.wait_exit(0)
     print("PASS: on weston natively: popups at the pointer with their items, every box a child of the scene,"
           " the win with status 0")

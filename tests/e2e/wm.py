@@ -30,6 +30,7 @@ from Xlib.protocol import event as xevent  # noqa: E402
 from quibdriver import pixels  # noqa: E402
 from quibdriver.play import XPlayer, walk  # noqa: E402
 from quibdriver.session import Session, fail  # noqa: E402
+from quibdriver.sockets import listening_checked  # noqa: E402
 from quibdriver.walkthrough import Box, Choose, Rect, Things, load  # noqa: E402
 
 GAME = load()
@@ -212,7 +213,7 @@ def main(game: str, build: str, scenario: str):
             return
 
         player.on_box = frames.check_box
-        walk(player, note=session.note)
+        walk(player, note=listening_checked(session))
         player.end_of_game()
         print("PASS: under openbox, framed windows at their places, boxes with their whole titles, the win"
               " with status 0")
