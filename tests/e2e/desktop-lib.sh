@@ -180,12 +180,16 @@ wait_until() {
 
 # --- Processes.
 
-# Its own Xvfb (-noreset: probes come and go before the game connects); exports DISPLAY.
+# Its own Xvfb (-noreset: probes come and go before the game connects); exports DISPLAY. A second
+# server's number goes to a file of its own: the first's file still holds the first server's number
+# until the new Xvfb's redirection empties it, and under load that came after the wait had read it.
+xvfb_started=0
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1600x1200x24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    local display=$work/display.$((++xvfb_started))
+    Xvfb -displayfd 3 -screen 0 "${1:-1600x1200x24}" -nolisten tcp -noreset 3>"$display" 2>"$work/xvfb.log" &
     helpers+=($!)
-    wait_until "the start of Xvfb" test -s "$work/display"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    wait_until "the start of Xvfb" test -s "$display"
+    export DISPLAY=":$(head -n1 "$display")"
 }
 
 start_helper() {
