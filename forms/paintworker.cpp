@@ -1,8 +1,13 @@
 #include <forms/paintworker.h>
 
+#include <QtGlobal>
+#if QT_CONFIG(thread)
 #include <QThreadPool>
+#endif
 
 namespace forms {
+
+#if QT_CONFIG(thread)
 
 namespace {
 
@@ -20,5 +25,12 @@ void startPaintWorker()
     pool->setStackSize(kStackBytes);
     pool->start([] {});
 }
+
+#else
+
+// A Qt without threads (the web build's) paints on the one thread there is: nothing to start.
+void startPaintWorker() {}
+
+#endif
 
 } // namespace forms

@@ -54,7 +54,9 @@ const WindowType &Program::type(const QString &name) const
 
 void Program::start()
 {
-    form(description_.startup).show();
+    // Shown at its place and size, as every window is: show() would open it full screen where the
+    // platform asks for that (a browser's).
+    form(description_.startup).setVisible(true);
 }
 
 Form &Program::form(const QString &name)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run ("play"), to be made into a Debian
 # package ("package"), to be tested ("test"), to be measured ("bench"), or to be built for Windows
-# ("windows": scripts/windows.sh, which builds Qt for Windows from Debian's source of it), or to draw
-# the pictures again ("art": tools/art). The build
+# ("windows": scripts/windows.sh, which builds Qt for Windows from Debian's source of it), to be
+# built for and played in a web browser ("web": scripts/web.sh, which builds Qt for WebAssembly from
+# the same source with Debian's Emscripten; Chromium, Python's WebSocket client and Pillow test it),
+# or to draw the pictures again ("art": tools/art). The build
 # makes the game's font from DejaVu Sans (fonts-dejavu-core) with fontTools (python3-fonttools).
 # As root it installs what is missing; otherwise it names the one command to run and changes nothing.
 set -euo pipefail
@@ -12,8 +14,10 @@ package=("${play[@]}" build-essential dpkg-dev debhelper file)
 test=("${package[@]}" autopkgtest xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
     fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng
-    wine wine64 icoutils python3-pefile xclip unzip python3-xlib osslsigncode openssl)
+    wine wine64 icoutils python3-pefile xclip unzip python3-xlib osslsigncode openssl chromium python3-websocket
+    python3-pil)
 windows=("${play[@]}" ninja-build perl g++-mingw-w64-x86-64-posix dpkg-dev xz-utils nsis osslsigncode)
+web=("${play[@]}" ninja-build perl dpkg-dev xz-utils emscripten brotli zip chromium python3-websocket python3-pil)
 art=("${play[@]}" libgif-dev)
 bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind strace dbus-daemon dbus-bin at-spi2-core)
 
@@ -24,7 +28,8 @@ test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
 windows) wanted=("${windows[@]}") ;;
 art) wanted=("${art[@]}") ;;
-*) echo "usage: $0 [play|package|test|bench|windows|art]" >&2; exit 2 ;;
+web) wanted=("${web[@]}") ;;
+*) echo "usage: $0 [play|package|test|bench|windows|web|art]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and every test, and runs them all headless: first the Windows build
-# (scripts/windows.sh, in build-windows/), then the game and its tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer (the "sanitize" preset, in build-sanitize/), then the ordinary test
+# (scripts/windows.sh, in build-windows/) and the web build (scripts/web.sh, in build-web/), then the
+# game and its tests built with AddressSanitizer and UndefinedBehaviorSanitizer (the "sanitize"
+# preset, in build-sanitize/), then the ordinary test
 # build (the "test" preset, in build-test/), whose CTest summary is the last thing printed. Both
 # presets require every test tool and make every compiler warning an error.
 set -euo pipefail
@@ -20,6 +21,9 @@ fi
 # machine this builds Qt for Windows once, which takes most of the first run (README.md, "For
 # Windows").
 QUIB_JOBS=$build_jobs scripts/windows.sh
+# The web build too: the ordinary test build plays it in headless Chromium. On a new machine this
+# builds Qt for WebAssembly once (README.md, "In a web browser").
+QUIB_JOBS=$build_jobs scripts/web.sh
 
 for preset in sanitize test; do
     cmake --preset "$preset" >/dev/null

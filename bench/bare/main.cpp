@@ -87,9 +87,10 @@ int main(int argc, char **argv)
         first.hide();
         second = std::make_unique<SecondWindow>(flicker);
         second->setGeometry(asQRect(places::kSceneClientArea));
-        second->show();
+        second->setVisible(true);
     });
 
-    first.show();
+    // Shown at their places and sizes (show() would open them full screen in a browser).
+    first.setVisible(true);
     return application.exec();
 }
