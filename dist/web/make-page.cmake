@@ -4,6 +4,8 @@
 file(SIZE ${PAGE}/${NAME}.wasm QUIB_WEB_WASM_BYTES)
 configure_file(${PAGE_TEMPLATE} ${PAGE}/index.html @ONLY)
 file(COPY_FILE ${QT_LOADER} ${PAGE}/qtloader.js ONLY_IF_DIFFERENT)
+# Qt's own example page, which Qt puts beside the program.
+file(REMOVE ${PAGE}/${NAME}.html ${PAGE}/qtlogo.svg)
 file(COPY_FILE ${ICON} ${PAGE}/doreruda.png ONLY_IF_DIFFERENT)
 file(COPY_FILE ${GAME_LICENSE} ${PAGE}/LICENSE.txt ONLY_IF_DIFFERENT)
 file(MAKE_DIRECTORY ${PAGE}/licenses/DejaVu ${PAGE}/licenses/Qt)

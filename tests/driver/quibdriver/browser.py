@@ -69,7 +69,7 @@ class Browser:
                 "--disable-sync", "--disable-extensions", "--disable-default-apps", "--mute-audio",
                 "--password-store=basic", "--use-mock-keychain",
                 # No name resolves: the page may reach nothing but the test's server on 127.0.0.1.
-                "--host-resolver-rules=MAP * ~NOTFOUND", "about:blank"]
+                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "about:blank"]
         self.process = session.start("chromium", argv, lines=True)
         port_file = os.path.join(profile, "DevToolsActivePort")
 
