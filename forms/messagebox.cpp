@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,6 +33,30 @@ void fitTitle(QMessageBox &box)
         buttons->setMinimumWidth(width - margins.left() - margins.right());
 }
 
+// Keeps the keyboard with the box while it is the modal window: where the platform activates a window
+// that the box blocks (Qt's browser plug-in does on a press there, as it draws the frames itself), the
+// activation goes back to the box, so that its OK still takes Enter.
+class KeepActivation : public QObject
+{
+public:
+    explicit KeepActivation(QMessageBox &box) : box_(&box) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched != box_ && box_ &&
+            QApplication::activeModalWidget() == box_ && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow())
+            QTimer::singleShot(0, box_, [box = box_] {
+                if (box && QApplication::activeModalWidget() == box)
+                    box->activateWindow();
+            });
+        return false;
+    }
+
+private:
+    QPointer<QMessageBox> box_;
+};
+
 } // namespace
 
 void showMessageBox(QWidget *owner, const QString &prompt, const QString &title)
@@ -41,6 +66,7 @@ void showMessageBox(QWidget *owner, const QString &prompt, const QString &title)
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
     fitTitle(*box);
+    KeepActivation keep(*box);
     box->exec();
     delete box.data();
 }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 
@@ -143,6 +144,7 @@ private slots:
     void boxOwnedByWindowOfHandler_data();
     void boxOwnedByWindowOfHandler();
     void boxGoesWithItsWindow();
+    void boxKeepsActivation();
 
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Shed")); }
@@ -545,6 +547,36 @@ void TestModal::boxGoesWithItsWindow()
     QVERIFY(program_->loaded("Barn"));
     QVERIFY(!program_->hasEnded());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// A platform that activates the window a box blocks (the browser's, on a press there) leaves the
+// keyboard with the box all the same: the activation goes back to it, and Enter closes it.
+void TestModal::boxKeepsActivation()
+{
+    struct CountActivations : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::WindowActivate;
+            return false;
+        }
+    } blocked;
+    bool activatedAgain = false;
+    WhenOpen watch(WhenOpen::Modal, [&](QWidget *box) {
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+        form().installEventFilter(&blocked);
+        // As the browser's plug-in does on a press on the window the box blocks.
+        form().windowHandle()->requestActivate();
+        QTRY_VERIFY(blocked.count > 0);
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+        activatedAgain = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    program_->msgBox("Keep me.");
+    form().removeEventFilter(&blocked);
+    QVERIFY(!watch.stuck());
+    QVERIFY(activatedAgain);
 }
 
 QTEST_MAIN(TestModal)

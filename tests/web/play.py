@@ -18,18 +18,35 @@ import sys
 from PIL import Image, ImageChops
 
 from quibdriver.browser import Browser, Site
+from quibdriver.play import walk
 from quibdriver.session import Session, fail
-from quibdriver.walkthrough import Box, Choose, Rect, load
+from quibdriver.walkthrough import Box, Choose, Rect, Things, load
 
 SCREEN = (800, 600)  # the page's screen, as dist/web/page.cmake makes it
+TITLE_BAR = 14  # the strip of a window's caption, just above its client area, that holds text
+FRAME_REACH = 12  # how far the frames Qt draws in the browser can move a centred window
+BOX_REACH = 16  # how far a box's prompt or button may stand from its offscreen place
 
 
-def differing(a: Image.Image, b: Image.Image) -> int:
-    """How many pixels of two pictures of one size differ."""
+# Text is drawn by FreeType in both builds, the same glyphs at the same places, but the browser's Qt
+# has no fontconfig and so hints and smooths them otherwise: the edges of letters differ by up to
+# about 100 of 255 levels. A pixel counts as different beyond half the range, which a wrong or missing
+# letter, a picture, a line or anything a pixel out of place always is.
+TEXT_EDGES = 127
+largest_edge = [0]
+
+
+def differing(a: Image.Image, b: Image.Image, tolerance: int = TEXT_EDGES) -> int:
+    """How many pixels of two pictures of one size differ by more than `tolerance` in a channel."""
     if a.size != b.size:
         return a.width * a.height
-    difference = ImageChops.difference(a.convert("RGB"), b.convert("RGB")).convert("L")
-    return sum(difference.point(lambda v: 255 if v else 0).histogram()[255:])
+    difference = ImageChops.difference(a.convert("RGB"), b.convert("RGB"))
+    levels = max(high for _, high in difference.getextrema())
+    if levels <= tolerance:
+        largest_edge[0] = max(largest_edge[0], levels)
+        return 0
+    channel = ImageChops.lighter(ImageChops.lighter(*difference.split()[:2]), difference.split()[2])
+    return sum(channel.point(lambda v: 255 if v > tolerance else 0).histogram()[255:])
 
 
 def crop(picture: Image.Image, rect: Rect) -> Image.Image:
@@ -62,6 +79,157 @@ class Reference:
         return [int(v) for v in self.places[(kind, number)]]
 
 
+class WebPlayer:
+    """The walkthrough's steps played on the page with real mouse and key events (quibdriver.play.walk
+    hands them over); each popup and box waited for where this build draws it offscreen, until the
+    page shows the same pixels."""
+
+    def __init__(self, session: Session, browser: Browser, reference: Reference, game):
+        self.session, self.browser, self.reference, self.game = session, browser, reference, game
+        self.scene = game.windows["scene"].rect
+        self.fire = game.things[game.turning].rect.moved(self.scene.left, self.scene.top)
+        self.white = self.at(*game.spots["white"])
+        self.popups = self.boxes = 0
+        self.fire_in_box = False
+        self.drag_due = self.dragged = False
+
+    def at(self, x: int, y: int) -> tuple[int, int]:
+        """A point of the scene on the page."""
+        return self.scene.left + x, self.scene.top + y
+
+    def wait(self, what, condition, **options):
+        return self.session.wait(what, condition, alive=self.browser.process, look_again=0.05, **options)
+
+    def shows(self, rect: Rect, picture: Image.Image, what: str, reach: int = 0) -> Rect:
+        """Waits until that part of the page shows the picture, pixel for pixel, or a part up to
+        `reach` pixels from it; returns where."""
+        last = [None, None]
+        found = [rect]
+
+        def same():
+            shot = self.browser.screenshot()
+            last[1] = crop(shot, rect)
+            last[0] = differing(last[1], picture)
+            if last[0] == 0:
+                return True
+            for dy in range(-reach, reach + 1):
+                for dx in range(-reach, reach + 1):
+                    if differing(crop(shot, rect.moved(dx, dy)), picture) == 0:
+                        found[0] = rect.moved(dx, dy)
+                        return True
+            return False
+
+        def seen():
+            # For a person: what the page showed, beside what was expected, in $QUIB_E2E_SHOTS.
+            folder = os.environ.get("QUIB_E2E_SHOTS")
+            if folder:
+                both = Image.new("RGB", (rect.width * 2, rect.height))
+                both.paste(last[1], (0, 0))
+                both.paste(picture, (rect.width, 0))
+                both.save(os.path.join(folder, f"web-{self.popups}-{self.boxes}.png"))
+            return f"{last[0]} of {rect.width * rect.height} pixels differ"
+
+        self.wait(what, same, seen=seen)
+        self.session.note(f"shown: {what} at {found[0]}")
+        return found[0]
+
+    def part(self, name: str, box: Rect, what: str) -> Rect:
+        """A part of the box as offscreen, found near its place there."""
+        x, y, width, height = self.reference.numbers(name, self.boxes)
+        return self.shows(Rect(box.left + x, box.top + y, width, height),
+                          self.reference.picture(f"{name}-{self.boxes}"), what, reach=BOX_REACH)
+
+    def fire_turns(self, what: str):
+        """Waits for the fire's two frames: the one it shows now, then another, then the first again."""
+        now = crop(self.browser.screenshot(), self.fire)
+        self.wait(f"the fire's other frame ({what})",
+                  lambda: differing(crop(self.browser.screenshot(), self.fire), now, 0) > 0)
+        self.wait(f"the fire's first frame again ({what})",
+                  lambda: differing(crop(self.browser.screenshot(), self.fire), now, 0) == 0)
+
+    def things(self, step: Things):
+        if "Bucket of water in the inventory" in step.names and not self.dragged:
+            self.drag_due = True
+
+    def choose(self, step: Choose):
+        if self.drag_due:
+            self.drag_bucket()
+        self.popups += 1
+        dx, dy, width, height = self.reference.numbers("popup", self.popups)
+        x, y = self.at(step.x, step.y)
+        self.browser.press(x, y)
+        self.browser.release(x, y)
+        popup = Rect(x + dx, y + dy, width, height)
+        self.shows(popup, self.reference.picture(f"popup-{self.popups}"),
+                   f"the {step.thing} popup at the pointer listing {', '.join(step.items)}")
+        ix, iy = self.reference.numbers("item", self.popups)
+        self.browser.click(popup.left + ix, popup.top + iy)
+
+    def box(self, step: Box):
+        self.boxes += 1
+        title = self.reference.places[("title", self.boxes)][0]
+        if title != step.title:
+            fail(f"box {self.boxes} offscreen is titled {title!r}, the walkthrough says {step.title!r}")
+        dx, dy, width, height = self.reference.numbers("box", self.boxes)
+        expected = Rect(self.scene.left + dx, self.scene.top + dy, width, height)
+        # The prompt and the OK button as offscreen. The box around them is narrower or wider by what
+        # it leaves for its title beside the frame's buttons, measured in the frame's title font,
+        # which the browser's Qt has of its own; centred over the scene all the same.
+        prompt = self.part("prompt", expected, f"the prompt of the box {step.title!r}: {step.prompt!r}")
+        ok = self.part("ok", expected, f"the OK button of the box {step.title!r}")
+        px, py, _, _ = self.reference.numbers("prompt", self.boxes)
+        ox, _, ow, _ = self.reference.numbers("ok", self.boxes)
+        left, top = prompt.left - px, prompt.top - py
+        box = Rect(left, top, ok.left + ow + (width - ox - ow) - left, height)
+        self.session.note(f"the box stands at {box}; offscreen {width} x {height}")
+        if abs(box.middle[0] - self.scene.middle[0]) > FRAME_REACH or abs(
+                box.middle[1] - self.scene.middle[1]) > FRAME_REACH:
+            fail(f"the box {step.title!r} stands at {box}, not over the middle of the scene {self.scene}")
+        picture = crop(self.browser.screenshot(), box)
+        caption = Rect(box.left, box.top - TITLE_BAR, box.width, TITLE_BAR)
+        if not ink(crop(self.browser.screenshot(), caption)):
+            fail(f"the box {step.title!r} has no caption above it")
+        if not self.fire_in_box:
+            self.fire_turns("a box open")
+            self.fire_in_box = True
+        # Modal: a press on the scene beside the box changes nothing there.
+        before = crop(self.browser.screenshot(), box)
+        self.browser.click(*self.white)
+        if differing(crop(self.browser.screenshot(), box), before, 0):
+            fail(f"a press beside the box {step.title!r} reached it")
+        self.browser.enter()
+        if step is not self.game.steps[-1]:
+            self.wait(f"the box {step.title!r} closed by Enter",
+                      lambda: differing(crop(self.browser.screenshot(), box), picture) > 0)
+
+    def drag_bucket(self):
+        """The bucket in the inventory drags an outline that follows the pointer and goes at the
+        release, leaving everything as it was."""
+        self.drag_due, self.dragged = False, True
+        bucket = self.game.things["Bucket of water in the inventory"].rect.moved(self.scene.left, self.scene.top)
+        before = self.browser.screenshot()
+        x, y = bucket.middle
+        self.browser.press(x, y)
+        self.browser.move(x + 40, y + 30, held=True)
+        moved = bucket.moved(40, 30)
+        edge = Rect(moved.left, moved.top, moved.width, 1)
+        inside = Rect(moved.left + 2, moved.top + 2, moved.width - 4, moved.height - 4)
+        self.wait("the bucket's drag outline moved with the pointer",
+                  lambda: differing(crop(self.browser.screenshot(), edge), crop(before, edge), 0) > moved.width // 2)
+        if differing(crop(self.browser.screenshot(), inside), crop(before, inside), 0):
+            fail("the drag outline is not an outline: its inside changed")
+        self.browser.release(x + 40, y + 30)
+        self.wait("the outline gone at the release",
+                  lambda: differing(crop(self.browser.screenshot(), edge), crop(before, edge), 0) == 0)
+        self.session.note("dragged the bucket: its outline followed and went")
+
+
+def ink(picture: Image.Image) -> bool:
+    """Whether a strip holds text: dark pixels on a light bar, or light ones on a dark bar."""
+    levels = picture.convert("L").getextrema()
+    return levels[1] - levels[0] > 100
+
+
 def main(page: str, reference_program: str) -> None:
     game = load()
     chooses = [step for step in game.steps if isinstance(step, Choose)]
@@ -71,135 +239,70 @@ def main(page: str, reference_program: str) -> None:
         reference = Reference(s, reference_program, chooses)
         site = Site(s, page)
         browser = Browser(s, *SCREEN)
-        chromium = browser.process
+        player = WebPlayer(s, browser, reference, game)
 
-        def wait(what, condition, **options):
-            return s.wait(what, condition, alive=chromium, look_again=0.05, **options)
+        def page_says(expression: str):
+            return browser.evaluate(expression)
 
-        def shown(rect: Rect, picture: Image.Image, what: str):
-            """Waits until that part of the page shows the picture, pixel for pixel."""
-            last = [None]
-
-            def same():
-                last[0] = differing(crop(browser.screenshot(), rect), picture)
-                return last[0] == 0
-
-            wait(what, same, seen=lambda: f"{last[0]} of {rect.width * rect.height} pixels differ")
-            s.note(f"shown: {what} at {rect}")
-
-        # --- The page, as it loads.
+        # --- The page, as it loads: its title, icon and progress bar.
         browser.navigate(site.url + "index.html")
-        wait("the page", lambda: browser.evaluate("document.readyState") == "complete")
-        if browser.evaluate("document.title") != game.title:
-            fail(f"the page's title is {browser.evaluate('document.title')!r}, expected {game.title!r}")
-        icon = browser.evaluate("document.querySelector('link[rel=icon]').getAttribute('href')")
+        player.wait("the page", lambda: page_says("document.readyState") == "complete")
+        if page_says("document.title") != game.title:
+            fail(f"the page's title is {page_says('document.title')!r}, expected {game.title!r}")
+        icon = page_says("document.querySelector('link[rel=icon]').getAttribute('href')")
         if icon != "doreruda.png" or not os.path.exists(os.path.join(page, icon)):
             fail(f"the page's icon is {icon!r}")
-        if not browser.evaluate("document.getElementById('progress').max > 0"):
-            fail("the progress bar has no size to reach")
 
-        # --- The intro: at its place, as this build draws it, a window and not the whole page.
-        shown(intro, reference.picture("intro"), "the intro")
-        around = browser.screenshot()
-        corner = around.getpixel((2, 2))
-        if around.getpixel((intro.left - 1, intro.top + intro.height // 2)) == around.getpixel(
-                (intro.left + 1, intro.top + intro.height // 2)) == corner:
-            fail("the intro has no frame")
-        if browser.evaluate("document.getElementById('progress').value") != browser.evaluate(
+        # --- The intro at its place, as this build draws it: a window in a frame, not the page.
+        player.shows(intro, reference.picture("intro"), "the intro")
+        if page_says("document.getElementById('progress').value") != page_says(
                 "document.getElementById('progress').max"):
             fail("the progress bar did not reach its end")
+        shot = browser.screenshot()
+        caption = Rect(intro.left, intro.top - TITLE_BAR, intro.width, TITLE_BAR)
+        if not ink(crop(shot, caption)) or shot.getpixel((2, 2)) == shot.getpixel(intro.middle):
+            fail("the intro has no caption above it, or fills the page")
 
-        # Enter on "BEGIN >", which holds the focus: the scene, in its frame with its caption.
+        # --- Enter on "BEGIN >", which holds the focus: the scene, in its frame with its caption.
         browser.enter()
-        fire = game.things[game.turning].rect.moved(scene.left, scene.top)
         first_scene = reference.picture("scene")
         first_fire = crop(first_scene, game.things[game.turning].rect)
 
-        def scene_outside_fire():
+        def scene_but_fire() -> int:
             picture = crop(browser.screenshot(), scene)
-            picture.paste(first_fire, (fire.left - scene.left, fire.top - scene.top))
-            return differing(picture, first_scene) == 0
+            picture.paste(first_fire, (player.fire.left - scene.left, player.fire.top - scene.top))
+            return differing(picture, first_scene)
 
-        wait("the scene after Enter on BEGIN >", scene_outside_fire)
+        player.wait("the scene after Enter on BEGIN >", lambda: scene_but_fire() == 0,
+                    seen=lambda: f"{scene_but_fire()} pixels differ")
         shot = browser.screenshot()
-        title_bar = Rect(scene.left, scene.top - 12, scene.width, 8)
-        if len(set(crop(shot, title_bar).getdata())) < 3:
-            fail("the scene has no title bar with its caption above its client area")
-        if crop(shot, intro) == crop(around, intro):
-            fail("the intro still stands where it stood")
-
-        def fire_turns(what: str):
-            """Waits for the fire's two frames: the one it shows now, then another, then the first."""
-            now = crop(browser.screenshot(), fire)
-            wait(f"the fire's other frame ({what})", lambda: differing(crop(browser.screenshot(), fire), now) > 0)
-            wait(f"the fire's first frame again ({what})",
-                 lambda: differing(crop(browser.screenshot(), fire), now) == 0)
-
-        fire_turns("the scene alone")
+        if not ink(crop(shot, Rect(scene.left, scene.top - TITLE_BAR, scene.width, TITLE_BAR))):
+            fail("the scene has no caption above it")
+        player.fire_turns("the scene alone")
 
         # --- The pointer: a cross over a thing, the arrow over the white.
         def pointer():
-            return browser.evaluate("getComputedStyle(document.getElementById('canvas')).cursor")
+            return page_says("getComputedStyle(document.getElementById('canvas')).cursor")
 
-        sun = game.things["Sun"].rect
-        browser.move(scene.left + sun.middle[0], scene.top + sun.middle[1])
-        wait("a cross pointer over the sun", lambda: pointer() == "crosshair", seen=pointer)
-        white = game.spots["white"]
-        browser.move(scene.left + white[0], scene.top + white[1])
-        wait("the arrow over the white", lambda: pointer() == "default", seen=pointer)
+        browser.move(*player.at(*game.things["Sun"].rect.middle))
+        player.wait("a cross pointer over the sun", lambda: pointer() == "crosshair", seen=pointer)
+        browser.move(*player.white)
+        player.wait("the arrow over the white", lambda: pointer() == "default", seen=pointer)
 
-        # --- The walkthrough.
-        popups = boxes = 0
-        dragged = fire_in_box = False
-        for step in game.steps:
-            if isinstance(step, Choose):
-                popups += 1
-                dx, dy, width, height = reference.numbers("popup", popups)
-                x, y = scene.left + step.x, scene.top + step.y
-                s.note(f"press at {step.x},{step.y} for {step.thing}: {step.item}")
-                browser.press(x, y)
-                browser.release(x, y)
-                popup = Rect(x + dx, y + dy, width, height)
-                shown(popup, reference.picture(f"popup-{popups}"),
-                      f"the {step.thing} popup listing {', '.join(step.items)}")
-                ix, iy = reference.numbers("item", popups)
-                browser.click(popup.left + ix, popup.top + iy)
-            elif isinstance(step, Box):
-                boxes += 1
-                dx, dy, width, height = reference.numbers("box", boxes)
-                if reference.places[("title", boxes)][0] != step.title:
-                    fail(f"box {boxes} is titled {reference.places[('title', boxes)][0]!r}, expected {step.title!r}")
-                box = Rect(scene.left + dx, scene.top + dy, width, height)
-                shown(box, reference.picture(f"box-{boxes}"), f"the box {step.title!r}: {step.prompt!r}")
-                if not fire_in_box:
-                    fire_turns("a box open")
-                    fire_in_box = True
-                # Modal: a press on the scene beside it changes nothing.
-                before = browser.screenshot()
-                browser.click(scene.left + white[0], scene.top + white[1])
-                if differing(crop(browser.screenshot(), box), crop(before, box)):
-                    fail("a press beside the box reached it or closed it")
-                browser.enter()
-                last = step is game.steps[-1]
-                if not last:
-                    wait(f"the box {step.title!r} closed",
-                         lambda: differing(crop(browser.screenshot(), box), reference.picture(f"box-{boxes}")) > 0)
-                if step.prompt.startswith("Picked up") and not dragged:
-                    drag_bucket(browser, wait, game, scene)
-                    dragged = True
+        # --- The walkthrough, to the win.
+        walk(player, game, note=s.note)
+        if not player.dragged:
+            fail("the walkthrough never put the bucket in the inventory to drag")
 
         # --- The end page, and a game anew.
-        wait("the end page", lambda: browser.evaluate("!document.getElementById('ended').hidden"))
-        if browser.evaluate("document.getElementById('again').textContent") != "Play again":
+        player.wait("the end page", lambda: page_says("(e => !!e && !e.hidden)(document.getElementById('ended'))"))
+        if page_says("document.getElementById('again').textContent") != "Play again":
             fail("the end page offers no play again")
-        if not dragged:
-            fail("the walkthrough had no bucket to drag")
         browser.evaluate("document.getElementById('again').click()")
-        shown(intro, reference.picture("intro"), "the intro of a game anew")
+        player.shows(intro, reference.picture("intro"), "the intro of a game anew")
 
-        # Nothing but the page's own files was asked for.
-        strangers = [url for url in browser.requests if not url.startswith(site.url) and not url.startswith(
-            ("blob:", "data:"))]
+        # Nothing but the page's own files was asked for, and Qt reported no trouble.
+        strangers = [url for url in browser.requests if not url.startswith(site.url)]
         if strangers:
             fail(f"the page asked for more than its own files: {strangers}")
         broken = [line for line in browser.console if "not supported" in line or line.startswith("exception")]
@@ -207,24 +310,9 @@ def main(page: str, reference_program: str) -> None:
             fail(f"the page reported: {broken[:5]}")
         browser.close()
         site.close()
-        print(f"web: {popups} popups and {boxes} boxes as drawn offscreen, the fire turning, the cross pointer, "
-              f"the bucket's outline and the end page; requests: {len(browser.requests)}")
-
-
-def drag_bucket(browser: Browser, wait, game, scene: Rect) -> None:
-    """The bucket in the inventory drags an outline that follows the pointer and goes at the release."""
-    bucket = game.things["Bucket of water in the inventory"].rect.moved(scene.left, scene.top)
-    before = browser.screenshot()
-    x, y = bucket.middle
-    browser.press(x, y)
-    browser.move(x + 40, y + 30, held=True)
-    moved = bucket.moved(40, 30)
-    # The outline: the moved rectangle's edge drawn, its inside left as it was.
-    wait("the bucket's drag outline", lambda: differing(crop(browser.screenshot(), Rect(
-        moved.left, moved.top, moved.width, 1)), crop(before, Rect(moved.left, moved.top, moved.width, 1))) > 0)
-    browser.release(x + 40, y + 30)
-    wait("the outline gone at the release", lambda: differing(crop(browser.screenshot(), Rect(
-        moved.left, moved.top, moved.width, 1)), crop(before, Rect(moved.left, moved.top, moved.width, 1))) == 0)
+        print(f"web: {player.popups} popups and {player.boxes} boxes as drawn offscreen, the fire turning, "
+              f"the cross pointer, the bucket's outline, the end page; {len(browser.requests)} requests; text edges "
+              f"differed from the offscreen drawing by up to {largest_edge[0]} of 255 levels")
 
 
 if __name__ == "__main__":

@@ -8,13 +8,15 @@
 // they open, popup-<n>.png and box-<n>.png, counted from 1 in the order they opened, and places.txt:
 // "popup <n> <dx> <dy> <width> <height>" with the popup's place from the press, "item <n> <x> <y>",
 // the middle of the item chosen in it, "box <n> <dx> <dy> <width> <height>" with the box's place from
-// the scene's client area, and "title <n> <title>".
+// the scene's client area, "title <n> <title>", and the box's prompt and OK button apart, in
+// prompt-<n>.png and ok-<n>.png with "prompt <n> <x> <y> <width> <height>" and "ok ..." within it.
 #include "../game/player.h"
 
 #include <app/application.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTextStream>
 
 #include <cstdio>
@@ -70,6 +72,18 @@ int main(int argc, char **argv)
         out << "box " << boxes << ' ' << at.x() << ' ' << at.y() << ' ' << box.width() << ' ' << box.height()
             << '\n'
             << "title " << boxes << ' ' << box.windowTitle() << '\n';
+        // The prompt and the OK button apart, as the box's width depends on the frame's title font.
+        const std::pair<const char *, QWidget *> parts[] = {
+            {"prompt", box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))},
+            {"ok", box.buttons().isEmpty() ? nullptr : box.buttons().front()}};
+        for (const auto &[name, part] : parts) {
+            if (!part)
+                continue;
+            part->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder).arg(QLatin1String(name)).arg(boxes));
+            const QPoint in = part->mapTo(&box, QPoint(0, 0));
+            out << name << ' ' << boxes << ' ' << in.x() << ' ' << in.y() << ' ' << part->width() << ' '
+                << part->height() << '\n';
+        }
     });
     for (qsizetype i = 1; i + 2 < arguments.size() && !program.hasEnded(); i += 3) {
         press = QPoint(arguments[i].toInt(), arguments[i + 1].toInt());
