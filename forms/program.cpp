@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WASM
+#include <emscripten.h>
+#endif
+
 namespace forms {
 
 Program::Program(AppDescription description) : description_(std::move(description))
@@ -132,6 +136,11 @@ void Program::end()
         popup->close();
     // Leaves every event loop, the nested ones of open popups and boxes included.
     QCoreApplication::exit(0);
+#ifdef Q_OS_WASM
+    // In a browser the toolkit's own loop is the page's, which never returns to main(): the program
+    // ends here, with its status, and the page hears of it.
+    emscripten_force_exit(0);
+#endif
 }
 
 void Program::unload(Form &form)

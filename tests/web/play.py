@@ -72,8 +72,11 @@ class Reference:
                 kind, number, *rest = line.rstrip("\n").split(" ", 2 if line.startswith("title") else 6)
                 self.places[(kind, int(number))] = rest
 
+        self.pictures = {name[:-4]: Image.open(os.path.join(self.folder, name)).convert("RGB")
+                         for name in os.listdir(self.folder) if name.endswith(".png")}
+
     def picture(self, name: str) -> Image.Image:
-        return Image.open(os.path.join(self.folder, f"{name}.png")).convert("RGB")
+        return self.pictures[name]
 
     def numbers(self, kind: str, number: int) -> list[int]:
         return [int(v) for v in self.places[(kind, number)]]
@@ -214,8 +217,14 @@ class WebPlayer:
         moved = bucket.moved(40, 30)
         edge = Rect(moved.left, moved.top, moved.width, 1)
         inside = Rect(moved.left + 2, moved.top + 2, moved.width - 4, moved.height - 4)
-        self.wait("the bucket's drag outline moved with the pointer",
-                  lambda: differing(crop(self.browser.screenshot(), edge), crop(before, edge), 0) > moved.width // 2)
+        def drawn():
+            shot = self.browser.screenshot()
+            if os.environ.get("QUIB_E2E_SHOTS"):
+                shot.save(os.path.join(os.environ["QUIB_E2E_SHOTS"], "web-drag.png"))
+            # A dotted line: every other pixel of the edge.
+            return differing(crop(shot, edge), crop(before, edge), 0) >= moved.width // 3
+
+        self.wait("the bucket's drag outline moved with the pointer", drawn)
         if differing(crop(self.browser.screenshot(), inside), crop(before, inside), 0):
             fail("the drag outline is not an outline: its inside changed")
         self.browser.release(x + 40, y + 30)
@@ -295,7 +304,8 @@ def main(page: str, reference_program: str) -> None:
             fail("the walkthrough never put the bucket in the inventory to drag")
 
         # --- The end page, and a game anew.
-        player.wait("the end page", lambda: page_says("(e => !!e && !e.hidden)(document.getElementById('ended'))"))
+        player.wait("the end page", lambda: page_says("(e => !!e && !e.hidden)(document.getElementById('ended'))"),
+                    seen=lambda: f"the page's console ended with {browser.console[-5:]}")
         if page_says("document.getElementById('again').textContent") != "Play again":
             fail("the end page offers no play again")
         browser.evaluate("document.getElementById('again').click()")

@@ -86,7 +86,9 @@ class Browser:
             pages = [t for t in json.load(answer) if t["type"] == "page"]
         if not pages:
             fail("Chromium opened no page")
-        self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=30, suppress_origin=True)
+        # Chromium sends valid UTF-8; checking it in Python would cost seconds a screenshot.
+        self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=30, suppress_origin=True,
+                                              skip_utf8_validation=True)
         self.last_id = 0
         self.answers: dict[int, dict] = {}
         self.console: list[str] = []
