@@ -4,9 +4,10 @@
 
 Sizes: the program (.wasm) and its JavaScript (.js), raw and in their gzip and brotli copies. Times,
 from just before the navigation: to the intro's first paint (the first screenshot of the intro's
-client area that is no longer the empty screen), and to "BEGIN >" taking a click (a click on its
-middle after each screenshot, until one hands over: the intro's area changes). RUNS loads of each,
-taking turns; medians, and the ratio game / reference from the same run.
+client area, once the page shows the program's screen, with more than a background's few colours),
+and to "BEGIN >" taking a click (a click on its middle after each screenshot, until one hands over:
+the intro's area changes by more than a pressed button). RUNS loads of each, taking turns; medians,
+and the ratio game / reference from the same run.
 """
 
 from __future__ import annotations

@@ -12,6 +12,12 @@
 
 #ifdef Q_OS_WASM
 #include <emscripten.h>
+
+// Tells the page that the program has ended, through Emscripten's hook for it, Module.onExit.
+EM_JS(void, quib_tell_page_ended, (int status), {
+    if (Module["onExit"])
+        Module["onExit"](status);
+});
 #endif
 
 namespace forms {
@@ -137,9 +143,10 @@ void Program::end()
     // Leaves every event loop, the nested ones of open popups and boxes included.
     QCoreApplication::exit(0);
 #ifdef Q_OS_WASM
-    // In a browser the toolkit's own loop is the page's, which never returns to main(): the program
-    // ends here, with its status, and the page hears of it.
-    emscripten_force_exit(0);
+    // In a browser the toolkit's own loop is the page's, which never returns to main(): the page is
+    // told here. The program stays as it is, its windows hidden, so that whatever the page still
+    // delivers finds everything in place.
+    quib_tell_page_ended(0);
 #endif
 }
 

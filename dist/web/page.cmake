@@ -35,8 +35,8 @@ function(quib_web_page target)
     configure_file(${_quib_web_dir}/index.html.in ${CMAKE_CURRENT_BINARY_DIR}/${target}-index.html.in @ONLY)
 
     # Popups and message boxes are nested event loops: Asyncify lets them wait in the browser's
-    # event loop. The program ends with main(), and the page hears of it.
-    target_link_options(${target} PRIVATE -sASYNCIFY -sEXIT_RUNTIME=1)
+    # event loop.
+    target_link_options(${target} PRIVATE -sASYNCIFY)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DNAME=${QUIB_WEB_NAME}

@@ -21,12 +21,13 @@ import json
 import os
 import select
 import threading
+import time
 import urllib.request
 
 import websocket
 from PIL import Image
 
-from quibdriver.session import Session, fail
+from quibdriver.session import PATIENCE, Session, fail
 
 
 class Site:
@@ -116,10 +117,14 @@ class Browser:
         self.events.append((method, params))
         if method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            # A line said again and again is noted once, with the count the end of the log gives.
+            if not self.console or self.console[-1] != text:
+                self.session.note(f"console: {text}")
             self.console.append(text)
-            self.session.note(f"console: {text}")
         elif method == "Runtime.exceptionThrown":
-            self.console.append("exception: " + json.dumps(params["exceptionDetails"]))
+            details = params["exceptionDetails"]
+            self.console.append("exception: " + details.get("exception", {}).get("description", details["text"]))
+            self.session.note(f"exception: {self.console[-1]}")
         elif method == "Network.requestWillBeSent":
             self.requests.append(params["request"]["url"])
 
@@ -132,7 +137,10 @@ class Browser:
         self.last_id += 1
         number = self.last_id
         self.ws.send(json.dumps({"id": number, "method": method, "params": params}))
+        deadline = time.monotonic() + PATIENCE
         while number not in self.answers:
+            if time.monotonic() > deadline:
+                fail(f"Chromium did not answer {method} within {PATIENCE:.0f} s")
             self._receive()
         answer = self.answers.pop(number)
         if "error" in answer:
