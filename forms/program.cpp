@@ -113,7 +113,10 @@ void Program::dispatch(const ClickHandler &handler, Form &form)
 void Program::dispatch(const MouseDownHandler &handler, Form &form, std::int16_t button, std::int16_t shift,
                        float x, float y)
 {
-    if (handler && !ended_)
+    // Not while a handler has yet to return from a popup or box that has already closed: where the
+    // platform delivers a press before a nested loop has returned (the browser's, which resumes it
+    // in a later task), it would otherwise run a handler inside the one still waiting.
+    if (handler && !ended_ && running_.empty())
         run(form, [&] { handler(form, button, shift, x, y); });
 }
 
