@@ -41,7 +41,7 @@ function(quib_web_page target)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DNAME=${QUIB_WEB_NAME}
                 -DPAGE_TEMPLATE=${CMAKE_CURRENT_BINARY_DIR}/${target}-index.html.in
-                -DICON=${_quib_web_dir}/../linux/icons/64x64/doreruda.png
+                -DICON=${_quib_web_dir}/../../assets/icon/64x64/doreruda.png
                 -DQT_LOADER=${QT6_INSTALL_PREFIX}/plugins/platforms/qtloader.js
                 -DQT_LICENSES=${QT6_INSTALL_PREFIX}/licenses/qtbase
                 -DGAME_LICENSE=${_quib_web_dir}/../../LICENSE

@@ -145,6 +145,7 @@ private slots:
     void boxOwnedByWindowOfHandler();
     void boxGoesWithItsWindow();
     void boxKeepsActivation();
+    void pressWaitsForTheRunningHandler();
 
 private:
     forms::Form &form() const { return program_->form(QStringLiteral("Shed")); }
@@ -577,6 +578,38 @@ void TestModal::boxKeepsActivation()
     form().removeEventFilter(&blocked);
     QVERIFY(!watch.stuck());
     QVERIFY(activatedAgain);
+}
+
+// A press that comes while a handler has yet to return from its box, closed already (as a browser
+// delivers one before it resumes the box's loop), runs no handler inside that one; once the handler
+// has returned, the same press runs its own.
+void TestModal::pressWaitsForTheRunningHandler()
+{
+    program_ = std::make_unique<forms::Program>(application({outbuilding(log_, "Barn", 20)}, "Barn"));
+    program_->start();
+    forms::Form &barn = program_->form(QStringLiteral("Barn"));
+    QVERIFY(QTest::qWaitForWindowExposed(&barn));
+    const QPoint door(30, 70);
+    int boxes = 0;
+    WhenOpen watch(WhenOpen::Modal, [&](QWidget *box) {
+        ++boxes;
+        box->hide();
+        if (boxes == 1) {
+            QTest::mousePress(&barn.surface(), Qt::LeftButton, {}, door);
+            QTest::mouseRelease(&barn.surface(), Qt::LeftButton, {}, door);
+        }
+    });
+    barn.commandButton(QStringLiteral("cmdAsk")).click();
+    QCOMPARE(boxes, 1);
+    QCOMPARE(log_.heard, QStringList{QStringLiteral("Barn told")});
+    QVERIFY(!watch.stuck());
+    WhenOpen again(WhenOpen::Modal, [&](QWidget *box) {
+        ++boxes;
+        box->hide();
+    });
+    QTest::mouseClick(&barn.surface(), Qt::LeftButton, {}, door);
+    QCOMPARE(boxes, 2);
+    QVERIFY(!again.stuck());
 }
 
 QTEST_MAIN(TestModal)
