@@ -167,6 +167,11 @@ class WebPlayer:
                    f"the {step.thing} popup at the pointer listing {', '.join(step.items)}")
         ix, iy = self.reference.numbers("item", self.popups)
         self.browser.click(popup.left + ix, popup.top + iy)
+        # The popup closes, and the handler goes on once the page has resumed the popup's loop: the
+        # game takes the next press after that, as a player's comes.
+        shown = self.reference.picture(f"popup-{self.popups}")
+        self.wait(f"the {step.thing} popup closed", lambda: differing(crop(self.browser.screenshot(), popup), shown) > 0)
+        self.browser.settle()
 
     def box(self, step: Box):
         self.boxes += 1
@@ -204,6 +209,7 @@ class WebPlayer:
         if step is not self.game.steps[-1]:
             self.wait(f"the box {step.title!r} closed by Enter",
                       lambda: differing(crop(self.browser.screenshot(), box), picture) > 0)
+            self.browser.settle()
 
     def drag_bucket(self):
         """The bucket in the inventory drags an outline that follows the pointer and goes at the

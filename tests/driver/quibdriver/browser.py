@@ -147,11 +147,17 @@ class Browser:
             fail(f"DevTools {method}: {answer['error']}")
         return answer["result"]
 
-    def evaluate(self, expression: str):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+    def evaluate(self, expression: str, promise: bool = False):
+        """The expression's value in the page; with `promise`, once the promise it gives is settled."""
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=promise)
         if "exceptionDetails" in result:
             fail(f"the page could not evaluate {expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
+
+    def settle(self):
+        """Returns once the page has run the tasks queued until now, and those they queued: what a
+        program resumes in a later task (Asyncify's nested loops) has resumed."""
+        self.evaluate("new Promise(done => setTimeout(() => setTimeout(done)))", promise=True)
 
     # --- What a player does and sees.
 
