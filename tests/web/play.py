@@ -314,7 +314,10 @@ def main(page: str, reference_program: str) -> None:
                     seen=lambda: f"the page's console ended with {browser.console[-5:]}")
         if page_says("document.getElementById('again').textContent") != "Play again":
             fail("the end page offers no play again")
+        mark = len(browser.events)
         browser.evaluate("document.getElementById('again').click()")
+        player.wait("the page loaded anew",
+                    lambda: any(method == "Page.loadEventFired" for method, _ in browser.events[mark:]))
         player.shows(intro, reference.picture("intro"), "the intro of a game anew")
 
         # Nothing but the page's own files was asked for, and Qt reported no trouble.
