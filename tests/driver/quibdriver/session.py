@@ -81,6 +81,11 @@ class Process:
             self.session.wake()
         self.session.wake()
 
+    def drained(self):
+        """Waits until every line the process wrote before it ended has been read."""
+        if self._reader:
+            self._reader.join(PATIENCE)
+
     def running(self) -> bool:
         if self.status is None:
             status = self.popen.poll()
@@ -109,8 +114,7 @@ class Process:
     def wait_exit(self, want: int | None = 0) -> int:
         """Waits until the process ends; fails unless its status is `want` (None: any)."""
         self.session.wait(f"the end of {self.name}", lambda: not self.running(), alive=False)
-        if self._reader:
-            self._reader.join(PATIENCE)
+        self.drained()
         if want is not None and self.status != want:
             fail(f"{self.name} exited with status {self.status}, expected {want}")
         return self.status
@@ -242,6 +246,13 @@ class Session:
             if result:
                 return result
             if watched is not None and not watched.running():
+                # What it wrote just before it ended may still be on its way to the reader: the
+                # game's last protocol lines come as it ends, with the closing of its last box.
+                watched.drained()
+                self._take_in()
+                result = condition()
+                if result:
+                    return result
                 fail(f"{watched.name} stopped (status {watched.status}) while waiting for {what}"
                      + (f"; {seen()}" if seen else ""))
             left = deadline - time.monotonic()
