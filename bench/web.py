@@ -25,7 +25,7 @@ from quibdriver.browser import Browser, Site
 from quibdriver.session import Session
 
 INTRO = (145, 144, 244, 269)  # the intro's client area, the same in both programs
-BUTTON = (155 + 81 // 2, 240 + 21 // 2)  # the middle of "BEGIN >" in it
+BUTTON = (145 + 155 + 81 // 2, 144 + 240 + 21 // 2)  # the middle of "BEGIN >" on the page
 
 
 def sizes(page: str, name: str) -> dict[str, int]:
@@ -47,7 +47,11 @@ def one_load(browser: Browser, url: str) -> tuple[float, float, float]:
         return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
 
     start = time.monotonic()
+    mark = len(browser.events)
     browser.navigate(url)
+    # The page's own HTML first: before it, there is no page to look at.
+    browser.session.wait("the page's document", lambda: any(
+        method == "Page.domContentEventFired" for method, _ in browser.events[mark:]))
     looks = 0
     while True:
         picture = look()
