@@ -1,8 +1,8 @@
-# Debian's source of the installed Qt, for the Qt builds of other platforms (scripts/web.sh). Sourced,
-# not run: qt_source_unpack FOLDER leaves FOLDER/qtbase, the source package of the installed
-# qt6-base-dev, so that the Qt built from it is the very version whose tools (moc, rcc, uic from
-# qt6-base-dev-tools) the build runs on this machine. Where apt has no deb-src entry it adds one (the
-# same URIs, suites and components as the binary entries) as root, or says how to.
+# Debian's source of the installed Qt, for the Qt builds of other platforms (scripts/windows.sh,
+# scripts/web.sh). Sourced, not run: qt_source_unpack FOLDER leaves FOLDER/qtbase, the source package
+# of the installed qt6-base-dev, so that the Qt built from it is the very version whose tools (moc,
+# rcc, uic from qt6-base-dev-tools) the build runs on this machine. Where apt has no deb-src entry it
+# adds one (the same URIs, suites and components as the binary entries) as root, or says how to.
 
 qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 qt_version=${qt_package_version%%+*}

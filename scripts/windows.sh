@@ -20,34 +20,8 @@ source=$PWD
 scripts/deps.sh windows
 
 # --- Debian's source of Qt ---------------------------------------------------------------------------
-# The source package of the installed qt6-base-dev, so that the Windows Qt is the very version whose
-# tools (moc, rcc, uic from qt6-base-dev-tools) the cross build runs on this machine.
-qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-qt_version=${qt_package_version%%+*}
-
-ensure_deb_src() {
-    if apt-get source --print-uris "qt6-base=$qt_package_version" >/dev/null 2>&1; then
-        return
-    fi
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "apt has no deb-src entry for Debian's source packages. Add one (the same URIs and suites as" >&2
-        echo "the deb entries, with 'Types: deb-src'), run 'sudo apt-get update', then run this again." >&2
-        exit 1
-    fi
-    # The same URIs, suites and components as the binary entries, for source packages.
-    local list=/etc/apt/sources.list.d/quib-deb-src
-    echo "Adding deb-src entries for Debian's source packages: $list.*"
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [[ -e $file && $file != "$list.sources" ]] || continue
-        grep -q '^Types:.*\bdeb\b' "$file" && sed 's/^Types:.*/Types: deb-src/' "$file"
-        echo
-    done >"$list.sources"
-    if [[ -f /etc/apt/sources.list ]]; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$list.list"
-    fi
-    apt-get update -qq
-    apt-get source --print-uris "qt6-base=$qt_package_version" >/dev/null
-}
+# qt_package_version, qt_version and ensure_deb_src: the source package of the installed qt6-base-dev.
+source scripts/qt-source.sh
 
 # --- Qt's configuration --------------------------------------------------------------------------------
 # Core, Gui and Widgets, static, Release. Left out: every module and plug-in the game does not use
