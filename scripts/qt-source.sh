@@ -35,3 +35,18 @@ qt_source_unpack() {
     (cd "$1" && apt-get source -qq --download-only "qt6-base=$qt_package_version" &&
         dpkg-source --no-check -x ./*.dsc qtbase >/dev/null)
 }
+
+# qt_build_once PLATFORM: runs the caller's build_qt into $qt unless that Qt is complete, under a lock
+# of its own for each configuration ($cache/lock-$key), so that runs sharing the cache build each Qt
+# once while builds of other configurations go on beside them.
+qt_build_once() {
+    (
+        flock -n 9 || { echo "Waiting for another run that is building this Qt for $1"; flock 9; }
+        if [[ ! -e $qt/.complete ]]; then
+            local start
+            start=$(date +%s)
+            build_qt
+            echo "Qt for $1 built in $(($(date +%s) - start)) s"
+        fi
+    ) 9>"$cache/lock-$key"
+}

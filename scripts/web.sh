@@ -79,14 +79,7 @@ key=$( { echo "$qt_package_version"; printf '%s\n' "${qt_options[@]}"; emcc --ve
          node --version; declare -f build_qt; } | sha256sum | cut -c1-12)
 qt=$cache/qt-$qt_version-$key
 
-(
-    flock -n 9 || { echo "Waiting for another run that is building this Qt for WebAssembly"; flock 9; }
-    if [[ ! -e $qt/.complete ]]; then
-        start=$(date +%s)
-        build_qt
-        echo "Qt for WebAssembly built in $(($(date +%s) - start)) s"
-    fi
-) 9>"$cache/lock"
+qt_build_once WebAssembly
 
 [[ ${1:-} == --qt-only ]] && exit 0
 

@@ -78,14 +78,7 @@ key=$( { echo "$qt_package_version"; printf '%s\n' "${qt_options[@]}"; echo "$co
 qt=$cache/qt-$qt_version-$key
 mkdir -p "$cache"
 
-(
-    flock -n 9 || { echo "Waiting for another run that is building this Qt for Windows"; flock 9; }
-    if [[ ! -e $qt/.complete ]]; then
-        start=$(date +%s)
-        build_qt
-        echo "Qt for Windows built in $(($(date +%s) - start)) s"
-    fi
-) 9>"$cache/lock-$key"
+qt_build_once Windows
 
 [[ ${1:-} == --qt-only ]] && exit 0
 
