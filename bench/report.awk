@@ -9,11 +9,8 @@ function timed(prog, i, fullOnly) {
     return mode[prog, i] == "full" || (!fullOnly && mode[prog, i] == "quick")
 }
 
-function median(prog, key, fullOnly,    n, i, j, v, t) {
-    n = 0
-    for (i = 1; i <= count[prog]; i++)
-        if (timed(prog, i, fullOnly))
-            v[++n] = value[prog, i, key] + 0
+# The median of v[1..n], which it sorts in place; 0 for none.
+function middle(v, n,    i, j, t) {
     for (i = 2; i <= n; i++)
         for (j = i; j > 1 && v[j - 1] > v[j]; j--) {
             t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
@@ -23,20 +20,22 @@ function median(prog, key, fullOnly,    n, i, j, v, t) {
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
 }
 
+function median(prog, key, fullOnly,    n, i, v) {
+    n = 0
+    for (i = 1; i <= count[prog]; i++)
+        if (timed(prog, i, fullOnly))
+            v[++n] = value[prog, i, key] + 0
+    return middle(v, n)
+}
+
 # The median instruction count of the callgrind runs: to the end of the start-up, or of the hand-over
 # alone (its count to its end less the start-up's of the same run).
-function counted(prog, step,    n, i, j, v, t) {
+function counted(prog, step,    n, i, v) {
     n = 0
     for (i = 1; i <= count[prog]; i++)
         if (mode[prog, i] == "callgrind")
             v[++n] = step == "handover" ? value[prog, i, "handover_instructions"] - value[prog, i, "startup_instructions"] : value[prog, i, "startup_instructions"]
-    for (i = 2; i <= n; i++)
-        for (j = i; j > 1 && v[j - 1] > v[j]; j--) {
-            t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
-        }
-    if (n == 0)
-        return 0
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    return middle(v, n)
 }
 
 function runs(prog, fullOnly,    n, i) {
