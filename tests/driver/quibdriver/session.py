@@ -38,6 +38,13 @@ PATIENCE = 30.0 * float(os.environ.get("QUIB_E2E_SLOW", "1"))
 LOOK_AGAIN = 0.1
 
 
+# Each process the driver starts is killed when the driver itself dies, even by a signal it cannot
+# catch (CTest's time-out): otherwise a browser or an X server would run on after a killed test.
+# setpriv (util-linux, on every Debian) sets the parent-death signal and then runs the program. The
+# signal comes when the thread that started the process ends: start processes from the main thread.
+ENDS_WITH_THE_DRIVER = ["setpriv", "--pdeathsig", "KILL", "--"]
+
+
 class Failure(Exception):
     """What a test saw go wrong; reported once, with the logs."""
 
@@ -58,7 +65,7 @@ class Process:
         self.log_path = os.path.join(session.work, f"{name}.log")
         self.lines: list[str] = []
         self._log = open(self.log_path, "wb")
-        self.popen = subprocess.Popen(argv, env=env, stdin=stdin,
+        self.popen = subprocess.Popen([*ENDS_WITH_THE_DRIVER, *argv], env=env, stdin=stdin,
                                       stdout=subprocess.PIPE if lines else self._log,
                                       stderr=subprocess.STDOUT, start_new_session=True,
                                       pass_fds=tuple(pass_fds))
