@@ -64,9 +64,9 @@ def start_buses(session: Session, launcher: str):
     return start_a11y_bus(session, launcher)
 
 
-def set_flags(session: Session, on: bool):
+def set_flags(session: Session, on: bool, flags=("IsEnabled", "ScreenReaderEnabled")):
     """The bus's flags, as a screen reader sets them as it starts (on) or the desktop leaves them."""
-    for flag in ("IsEnabled", "ScreenReaderEnabled"):
+    for flag in flags:
         if not _dbus(session, f"--dest={A11Y_BUS}", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
                      "string:org.a11y.Status", f"string:{flag}", f"variant:boolean:{'true' if on else 'false'}"):
             fail(f"the accessibility bus did not take {flag} {on}")

@@ -2,7 +2,9 @@
 whether a window has been drawn, whether a picture stayed in place.
 
 Ink is a pixel whose colour is far from its row's background (the colour most pixels of the row
-have). A mask keeps the ink of each row as the bits of one integer (bit x: column x), so that text is
+have): an eighth of the way from white to black. Inside a selected item's band it is as far, in the
+same share, from the band's colour towards its text's, so that a caption reads the same selected or
+not. A mask keeps the ink of each row as the bits of one integer (bit x: column x), so that text is
 compared and searched for by whole rows.
 """
 
@@ -14,7 +16,8 @@ from dataclasses import dataclass
 from .walkthrough import Rect
 from .x11 import Picture
 
-INK = 96  # the sum of three channels' differences beyond which a pixel is ink
+INK = 96  # the sum of three channels' differences beyond which a pixel is ink (an eighth of black from white)
+FULL = 3 * 255  # the sum of three channels' differences between white and black
 
 
 def distance(a: int, b: int) -> int:
@@ -64,14 +67,31 @@ def alike(a: Mask, b: Mask) -> bool:
     return different is not None and different <= max(a.pixels(), b.pixels()) // 10
 
 
-def ink(picture: Picture) -> Mask:
+@dataclass(frozen=True)
+class Band:
+    """A selected item's band across a framed box: whole rows, outlined in a colour of their own
+    (which covers the box's frame there) and filled with another, the text drawn on that."""
+    area: Rect  # the rows of the band, its outline included, from edge to edge
+    fill: int
+    contrast: int  # how far the text's colour is from the fill
+
+
+def ink(picture: Picture, band: Band | None = None) -> Mask:
+    """The ink of each row against its background; within the band (see `selection`), against the
+    band's fill, the band's outline never ink."""
     rows = []
     for y in range(picture.height):
         row = picture.row(y)
-        background = Counter(row).most_common(1)[0][0]
+        background, threshold, start, stop = Counter(row).most_common(1)[0][0], INK, 0, len(row)
+        if band and band.area.top <= y < band.area.top + band.area.height:
+            if y in (band.area.top, band.area.top + band.area.height - 1):
+                rows.append(0)
+                continue
+            background, threshold, start, stop = band.fill, INK * band.contrast / FULL, 1, len(row) - 1
         bits = 0
-        for x, colour in enumerate(row):
-            if colour != background and distance(colour, background) > INK:
+        for x in range(start, stop):
+            colour = row[x]
+            if colour != background and distance(colour, background) > threshold:
                 bits |= 1 << x
         rows.append(bits)
     return Mask(picture.width, tuple(rows))
@@ -127,6 +147,38 @@ def framed(picture: Picture) -> bool:
             *(picture.at(w - 1, y) for y in range(h))}
     inside = Counter(picture.at(x, y) for y in range(1, h - 1) for x in range(1, w - 1)).most_common(1)[0][0]
     return len(edge) == 1 and inside not in edge
+
+
+def selection(picture: Picture) -> Band | None:
+    """The band of a selected item in a box drawn with a frame, if it shows one: a run of whole rows
+    whose first and last rows are of one colour and whose first and last columns are of it too,
+    the rest of the box framed in another colour as `framed` asks (its outermost pixels there all of
+    that colour, not the one most of its inside has), and the band filled with a colour that is not
+    the inside's. A box with no selected item, or what was beneath a box not drawn yet, shows none."""
+    w, h = picture.width, picture.height
+    if w < 3 or h < 3:
+        return None
+    whole = [y for y in range(h) if len(set(picture.row(y))) == 1]
+    for top in whole:
+        outline = picture.at(0, top)
+        for bottom in (y for y in whole if y > top + 1 and picture.at(0, y) == outline):
+            if bottom - top + 1 == h or any({picture.at(0, y), picture.at(w - 1, y)} != {outline}
+                                            for y in range(top + 1, bottom)):
+                continue
+            rest = [y for y in range(h) if not top <= y <= bottom]
+            edge = {*(picture.at(0, y) for y in rest), *(picture.at(w - 1, y) for y in rest),
+                    *(picture.row(0) if 0 in rest else ()), *(picture.row(h - 1) if h - 1 in rest else ())}
+            inner = [y for y in rest if 0 < y < h - 1]
+            if len(edge) != 1 or outline in edge or not inner:
+                continue
+            inside = Counter(picture.at(x, y) for y in inner for x in range(1, w - 1)).most_common(1)[0][0]
+            filled = Counter(picture.at(x, y) for y in range(top + 1, bottom) for x in range(1, w - 1))
+            fill = filled.most_common(1)[0][0]
+            if inside in edge or fill == inside:
+                continue
+            contrast = max(distance(colour, fill) for colour in filled)
+            return Band(Rect(0, top, w, bottom - top + 1), fill, contrast)
+    return None
 
 
 def drawn(picture: Picture) -> bool:

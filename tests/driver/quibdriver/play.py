@@ -45,47 +45,72 @@ class PopupItems:
     """What each popup shows, read off its pixels as it opens, for any driver that can see them: as
     many lines of text as the walkthrough lists items, each whole within the popup and standing in
     its share of the popup's height, and each caption alike in every popup (so an item
-    missing, added, renamed or moved fails at once, with what the popup showed)."""
+    missing, added, renamed or moved fails at once, with what the popup showed).
 
-    def __init__(self, session: Session):
+    selected:  whether each popup opens with its first item selected, as it does while a screen
+               reader listens; a popup that shows another selection, or none once drawn, fails
+    captions:  each item's caption as first seen, shared with an earlier game's (a caption selected
+               then reads as it did unselected there)
+    """
+
+    def __init__(self, session: Session, selected: bool = False, captions: dict[str, pixels.Mask] | None = None):
         self.session = session
-        self.captions: dict[str, pixels.Mask] = {}  # each item's caption as first seen
+        self.selected = selected
+        self.captions = {} if captions is None else captions
         self.seen: list[str] = []  # what each popup showed
 
-    def read(self, picture, what: str) -> tuple[list[Rect], pixels.Mask]:
+    def read(self, picture, what: str) -> tuple[list[Rect], pixels.Mask, pixels.Band | None]:
         """The popup's lines of text, once it has been drawn: a window is shown before it is drawn,
         and until then shows what was beneath it or nothing. The reading counts once the popup shows
-        its frame and two readings agree (a drawing may come in parts); a drawing the server reports
-        wakes the wait to read again. `picture()` reads the popup's pixels."""
+        its frame (where an item is selected, the rest of its frame and the item's band) and two
+        readings agree (a drawing may come in parts; the first item is selected just after the popup
+        is shown); a drawing the server reports wakes the wait to read again. `picture()` reads the
+        popup's pixels."""
         last = None
 
         def settled():
             nonlocal last
             shown = picture()
-            if not pixels.framed(shown):
+            band = pixels.selection(shown)
+            if not band and not pixels.framed(shown):
                 last = None
                 return None
-            mask = pixels.ink(shown)
-            reading = (tuple(pixels.lines_of_text(mask)), mask)
+            mask = pixels.ink(shown, band)
+            reading = (tuple(pixels.lines_of_text(mask)), mask, band)
             same = last is not None and reading == last
             last = reading
-            return reading if same else None
+            # Selected, the popup is read once its selection shows; a selection where none belongs
+            # is told at once.
+            return reading if same and (band or not self.selected) else None
 
-        lines, mask = self.session.wait(
-            f"{what} being drawn", settled, look_again=0.05,
-            seen=lambda: "it shows no frame" if last is None else f"it shows {len(last[0])} lines of text")
-        return list(lines), mask
+        def seen():
+            if last is None:
+                return "it shows no frame"
+            selected = f"rows {band_rows(last[2])} selected" if last[2] else "no item selected"
+            return f"it shows {len(last[0])} lines of text, {selected}"
+
+        first = " with its first item selected" if self.selected else ""
+        lines, mask, band = self.session.wait(f"{what} being drawn{first}", settled, look_again=0.05, seen=seen)
+        return list(lines), mask, band
 
     def check(self, picture, step: Choose, menu: str, place=lambda: None) -> list[Rect]:
         """Reads the popup and fails at once unless it shows the step's items; returns its lines
         (each the bounds of a caption's ink within the popup)."""
-        lines, mask = self.read(picture, f"the {menu} popup")
+        lines, mask, band = self.read(picture, f"the {menu} popup")
         where = place()
         seen = (f"the {menu} popup{f' at {where}' if where else ''}, {mask.width}x{mask.height}, shows"
-                f" {len(lines)} lines of text ({', '.join(f'{r.height} px high at y {r.top}' for r in lines)})")
+                f" {len(lines)} lines of text ({', '.join(f'{r.height} px high at y {r.top}' for r in lines)})"
+                f"{f', rows {band_rows(band)} selected' if band else ''}")
         self.seen.append(seen)
+        if band and not self.selected:
+            fail(f"{seen}; no item should be selected as it opens")
         if len(lines) != step.count:
             fail(f"{seen}; the walkthrough (line {step.line}) expects {step.count}: {', '.join(step.items)}")
+        if band:
+            inside = [n for n, line in enumerate(lines)
+                      if line.top > band.area.top and line.top + line.height < band.area.top + band.area.height]
+            if inside != [0] or band.area.top + band.area.height > round(mask.height / step.count) + 1:
+                fail(f"{seen}; the selected band does not hold the first item alone, within its share of the height")
         for line in lines:
             if line.left < 3 or line.left + line.width > mask.width - 3:
                 fail(f"{seen}; a caption is cut at the popup's edge: ink at x {line.left} to "
@@ -104,6 +129,10 @@ class PopupItems:
         return lines
 
 
+def band_rows(band: pixels.Band) -> str:
+    return f"{band.area.top} to {band.area.top + band.area.height - 1}"
+
+
 class XPlayer:
     """The game's windows on an X server, and the walkthrough's steps played there.
 
@@ -114,10 +143,12 @@ class XPlayer:
                only to activate the window)
     on_box:    called with (window, Box) before a box is answered
     on_popup:  called with (window, Choose) once a popup has been checked, before its item is chosen
+    items:     the PopupItems that checks each popup (by default one of its own, no item selected)
     """
 
     def __init__(self, session: Session, x: XConnection, game: Walkthrough | None = None, scale: float = 1.0,
-                 placement: str = "exact", press_after_focus: bool = False, on_box=None, on_popup=None):
+                 placement: str = "exact", press_after_focus: bool = False, on_box=None, on_popup=None,
+                 items: PopupItems | None = None):
         self.session = session
         self.x = x
         self.game = game or load()
@@ -129,7 +160,7 @@ class XPlayer:
         # Within a pixel at a fractional scale, where sizes and places may round either way.
         self.slack = 0 if float(scale).is_integer() else 1
         self.intro = self.scene = None
-        self.items = PopupItems(session)
+        self.items = items or PopupItems(session)
 
     # --- Places.
 
