@@ -70,18 +70,27 @@ class Picture:
         return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
+def connect(name: str) -> xdisplay.Display:
+    """A python-xlib connection with tables of its own: python-xlib keeps the extensions' event
+    codes and request numbers in one table for every connection, and two servers number their
+    extensions apart (a server of 8 bits a pixel has no Composite, and gives DAMAGE the number
+    another gives Composite)."""
+    xprotocol.Display.event_classes = xevent.event_class.copy()
+    xprotocol.Display.extension_major_opcodes = {}
+    display = xdisplay.Display(name)
+    display.display.event_classes = xprotocol.Display.event_classes
+    display.display.extension_major_opcodes = xprotocol.Display.extension_major_opcodes
+    return display
+
+
 class XConnection:
     EVENTS = X.SubstructureNotifyMask | X.StructureNotifyMask | X.PropertyChangeMask | X.FocusChangeMask
 
     def __init__(self, session, name: str):
         self.session = session
         self.name = name
-        # python-xlib keeps the extensions' event codes in one table for every connection; each
-        # connection gets a table of its own, as two servers number their extensions' events apart.
-        xprotocol.Display.event_classes = xevent.event_class.copy()
         try:
-            self.display = xdisplay.Display(name)
-            self.display.display.event_classes = xprotocol.Display.event_classes
+            self.display = connect(name)
         except Exception as error:
             fail(f"cannot open the X display {name}: {error}")
         # Errors about windows that went while the driver asked about them are expected; others show.
