@@ -30,6 +30,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/eventfd.h>
+#endif
 
 namespace forms {
 
@@ -212,10 +215,6 @@ Start::Start(const AppDescription &description)
     checkLimits();
     leaveOutWhatIsNeverUsed(description);
     launchNoSessionBus();
-    // Each window's backing store would be shared with the X server through a segment of its own,
-    // which costs a file descriptor: with none left, Qt waits for ever for the server's reply. Without
-    // it the pictures go to the server by the connection; a new window needs no new descriptor.
-    qputenv("QT_XCB_NO_MITSHM", "1");
     chooseFontEngine();
     std::set_terminate(endOnUncaughtException);
     passOn_ = qInstallMessageHandler(holdMessage);
@@ -309,9 +308,18 @@ bool Start::outOfAddressSpace(std::size_t more)
 // less room is left than such a step takes.
 constexpr std::size_t kRoomForAStep = 1024 * 1024;
 
+// A window's pixels reach the X server through memory shared with it: the server hands each new
+// window's buffer (a box's, a popup's) over as a file descriptor, which Qt maps and closes at once.
+// With none free, the hand-over never arrives and Qt waits for ever, so one is kept in hand, and
+// given up whenever it is the last as a window is about to be drawn.
 class Start::RoomForWindows : public QObject
 {
 public:
+    RoomForWindows() { keepADescriptorFree(); }
+    ~RoomForWindows() override { giveUpTheSpare(); }
+    RoomForWindows(const RoomForWindows &) = delete;
+    RoomForWindows &operator=(const RoomForWindows &) = delete;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
@@ -320,8 +328,35 @@ public:
                            static_cast<QWidget *>(watched)->isWindow());
         if (step && outOfAddressSpace(kRoomForAStep))
             endWithLine({current_ ? current_->exeName_.constData() : "", ": cannot go on: out of memory"});
+        if (type == QEvent::UpdateRequest ||
+            ((type == QEvent::Expose || type == QEvent::Resize) && watched->isWindowType()))
+            keepADescriptorFree();
         return false;
     }
+
+private:
+    void keepADescriptorFree()
+    {
+#ifdef Q_OS_LINUX
+        if (spare_ < 0)
+            spare_ = eventfd(0, EFD_CLOEXEC);
+        const int another = spare_ < 0 ? -1 : fcntl(spare_, F_DUPFD_CLOEXEC, 0);
+        if (another >= 0)
+            close(another);
+        else
+            giveUpTheSpare();
+#endif
+    }
+    void giveUpTheSpare()
+    {
+#ifdef Q_OS_LINUX
+        if (spare_ >= 0)
+            close(spare_);
+#endif
+        spare_ = -1;
+    }
+
+    int spare_ = -1;
 };
 
 void Start::toolkitStarted()

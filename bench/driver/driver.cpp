@@ -3,7 +3,7 @@
 //
 //   benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR]
 //              [--trace] -- PROGRAM [ARGS...]
-//   benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]
+//   benchdrive --stop-after startup|handover|popup [--log FILE] [--trace] -- PROGRAM [ARGS...]
 //
 // The same steps, with the same method, serve the game and the bare reference, at the places the
 // tests hold the game to (tests/support/places.h):
@@ -709,7 +709,8 @@ void usage()
         stderr,
         "usage: benchdrive --play win|close [--idle SECONDS] [--log FILE] [--smaps FILE] [--capture DIR] "
         "[--trace] -- PROGRAM [ARGS...]\n"
-        "       benchdrive --stop-after startup|handover [--log FILE] [--trace] -- PROGRAM [ARGS...]\n");
+        "       benchdrive --stop-after startup|handover|popup [--log FILE] [--trace] -- PROGRAM "
+        "[ARGS...]\n");
     std::exit(2);
 }
 
@@ -749,7 +750,8 @@ int main(int argc, char **argv)
     if (!stopAfter.empty() && play.empty())
         play = "close";
     if ((play != "win" && play != "close") ||
-        (!stopAfter.empty() && stopAfter != "startup" && stopAfter != "handover") || i >= argc)
+        (!stopAfter.empty() && stopAfter != "startup" && stopAfter != "handover" && stopAfter != "popup") ||
+        i >= argc)
         usage();
 
     Display *display = XOpenDisplay(nullptr);
@@ -839,6 +841,7 @@ int main(int argc, char **argv)
     checkTimed(*popup, "popup");
     capture(display, *popup, captureDir, "popup");
     const Window popupId = popup->id;
+    stopIf("popup");
     driver.button(false);
     driver.settle(100, 1000);
     driver.key(XK_Escape);
