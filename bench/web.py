@@ -250,7 +250,7 @@ def load_again(which: str, page: str, looks, failures: list[str]) -> Load:
 
 
 def main(game_page, game_name, bare_page, bare_name):
-    runs = int(os.environ.get("RUNS", "9"))
+    runs = int(os.environ.get("RUNS", "15"))
     pages = {"game": game_page, "bare": bare_page}
     failures: list[str] = []
     load_before = os.getloadavg()

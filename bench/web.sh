@@ -4,7 +4,7 @@
 # loaded in Debian's headless Chromium from a server on 127.0.0.1: download sizes, and the time from
 # navigation to the intro's first paint and to "BEGIN >" taking a click. Method: bench/README.md.
 #
-#   taskset -c 2-14 bench/web.sh    # RUNS=9 loads of each, taking turns
+#   taskset -c 2-14 bench/web.sh    # RUNS=15 loads of each, taking turns (about a minute)
 #
 #   BENCH_BUILD=DIR   where the bare reference is built (/tmp/build-bench)
 #   JOBS=N            build jobs (4)
