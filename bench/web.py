@@ -6,14 +6,18 @@ Sizes: the program (.wasm) and its JavaScript (.js), raw and in their gzip and b
 
 Times, each load in a Chromium of its own on a fresh profile, from just before `Page.navigate`:
 - the page's first contentful paint, from its paint timing entries (its loading panel);
+- the .wasm's last byte, from its resource timing entry;
+- the program running: the page shows its screen, as Qt's loader does once the program is compiled
+  and instantiated (a mutation observer the benchmark adds to the page notes the moment);
 - the intro's first paint: the first frame of the browser's screencast (Page.screencastFrame, the
   moment the compositor drew it) whose intro area shows the intro as it stands once loaded;
 - "BEGIN >" taking a click: the first click on its middle that the program acts on. Clicks start
   once the intro is seen; after each, the page runs its queued tasks and draws two frames, and only
   if the intro then stands as painted, untouched, does another click go;
-- the scene's first paint: the first frame after that click whose scene area shows the scene.
+- the scene's first paint: the first frame after the first click whose scene area shows the scene.
 A first load of each, not counted, gives the intro and the scene as they stand. RUNS loads of each,
 taking turns, the order swapped every round; medians, and the ratio game / reference of one run.
+BENCH_FRAMES=DIR keeps every frame of every load there, for a person to look at.
 """
 
 from __future__ import annotations
@@ -56,6 +60,24 @@ PAGE_COLOURS = {(0x3a, 0x6e, 0xa5), (255, 255, 255)}  # the page's own backgroun
 # game's fire, 92 x 106 of the scene, may show its other frame.
 LEEWAY = 0.04
 PIXEL = 32  # a pixel differs when a channel differs by more than this
+
+
+# Kept in the page by the script the benchmark adds to it (nothing of the page's own is changed).
+RUNNING = """addEventListener("DOMContentLoaded", () => {
+    const screen = document.getElementById("screen");
+    new MutationObserver((_, observer) => {
+        if (!screen.hidden) {
+            window.benchRunning = performance.now();
+            observer.disconnect();
+        }
+    }).observe(screen, {attributes: true, attributeFilter: ["hidden"]});
+});"""
+# When the page's first contentful paint was, when the .wasm's last byte came, when the program
+# started running: in milliseconds on the wall clock.
+MARKS = """JSON.stringify([
+    (performance.getEntriesByName("first-contentful-paint")[0] || {startTime: NaN}).startTime,
+    performance.getEntriesByType("resource").find(e => e.name.endsWith(".wasm")).responseEnd,
+    window.benchRunning].map(t => performance.timeOrigin + t))"""
 
 
 def sizes(page: str, name: str) -> dict[str, int]:
@@ -101,6 +123,9 @@ class WatchedBrowser(Browser):
         self._acknowledgements: set[int] = set()
         super().__init__(session, *SCREEN)
         self.call("Page.startScreencast", format="png", everyNthFrame=1)
+        # The moment the page shows the program's screen: Qt's loader does so once the program is
+        # compiled and instantiated, as it starts running.
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=RUNNING)
 
     def _receive(self):
         before = len(self.events)
@@ -211,10 +236,8 @@ class Load:
                     with open(os.path.join(folder, name), "wb") as out:
                         out.write(base64.b64decode(data))
 
-            content = browser.evaluate(
-                "(performance.getEntriesByName('first-contentful-paint')[0] || {startTime: NaN}).startTime"
-                " + performance.timeOrigin")
-            self.contentful = content / 1000 - start
+            self.contentful, self.downloaded, self.running = (
+                t / 1000 - start for t in json.loads(browser.evaluate(MARKS)))
             self.painted, self.clicked, self.shown = painted - start, sent - start, shown - start
             self.clicks = clicks
             self.lag = statistics.median(arrived - drawn for drawn, arrived, _ in browser.frames)
@@ -268,10 +291,13 @@ def main(game_page, game_name, bare_page, bare_name):
         print(f"{key:<32}{game_sizes[key]:>12}{bare_sizes[key]:>12}{game_sizes[key] / bare_sizes[key]:>8.2f}")
     print(f"\n{'medians of ' + str(runs) + ' loads (s)':<32}{'game':>12}{'bare':>12}{'ratio':>8}"
           f"{'ratio by round (range)':>30}")
-    figures = (("first contentful paint", lambda r: r.contentful),
+    figures = (("to the first contentful paint", lambda r: r.contentful),
+               ("to the .wasm's last byte", lambda r: r.downloaded),
+               ("to the program running", lambda r: r.running),
                ("to the intro's first paint", lambda r: r.painted),
                ("to BEGIN > taking a click", lambda r: r.clicked),
                ("to the scene's first paint", lambda r: r.shown),
+               ("running to the intro's paint", lambda r: r.painted - r.running),
                ("click to the scene's paint", lambda r: r.shown - r.clicked),
                ("frame drawn to seen here", lambda r: r.lag))
     for label, figure in figures:
@@ -286,8 +312,8 @@ def main(game_page, game_name, bare_page, bare_name):
               + " ".join(f"{r.painted:.3f}" for r in results[which])
               + "; clicks sent " + " ".join(str(r.clicks) for r in results[which]))
     print(f"{runs} loads of each after one of each not counted, {time.monotonic() - began:.0f} s; "
-          f"loads made again: {len(failures)} ({', '.join(failures) or 'none'}); load average {load_before[0]:.1f} at the start, "
-          f"{load_after[0]:.1f} at the end")
+          f"loads made again: {len(failures)} ({', '.join(failures) or 'none'}); "
+          f"load average {load_before[0]:.1f} at the start, {load_after[0]:.1f} at the end")
 
 
 if __name__ == "__main__":
