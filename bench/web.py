@@ -126,6 +126,7 @@ class WatchedBrowser(Browser):
         # The moment the page shows the program's screen: Qt's loader does so once the program is
         # compiled and instantiated, as it starts running.
         self.call("Page.addScriptToEvaluateOnNewDocument", source=RUNNING)
+        self.call("Performance.enable")
 
     def _receive(self):
         before = len(self.events)
@@ -223,6 +224,11 @@ class Load:
                 "the scene's first paint", first_click, lambda frame: differing(crop(frame, SCENE), scene) <= LEEWAY,
                 index)
 
+            # The page's main thread until the scene's paint was seen: in its tasks, and in script
+            # (JavaScript and the program's WebAssembly) within them.
+            metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
+            self.tasks, self.script = metrics["TaskDuration"], metrics["ScriptDuration"]
+
             # No click reached the scene: it stands as first drawn, but for the fire; no popup is open.
             browser.handled()
             first = crop(frame, SCENE)
@@ -299,6 +305,8 @@ def main(game_page, game_name, bare_page, bare_name):
                ("to the scene's first paint", lambda r: r.shown),
                ("running to the intro's paint", lambda r: r.painted - r.running),
                ("click to the scene's paint", lambda r: r.shown - r.clicked),
+               ("main thread busy, to the scene", lambda r: r.tasks),
+               ("of it in script", lambda r: r.script),
                ("frame drawn to seen here", lambda r: r.lag))
     for label, figure in figures:
         game = statistics.median(figure(r) for r in results["game"])
