@@ -35,8 +35,11 @@ exit 1
 """
 
 
-def play(session: Session, x, player: XPlayer):
-    """The game from its intro to the win, with real pointer and key events."""
+def play(session: Session, player: XPlayer):
+    """The game from its intro to the win, with real pointer and key events. Each press waits until
+    the box before it is destroyed (XPlayer's box_destroyed): a press once the box is off the screen
+    but before its handler has resumed runs no handler, and with a screen reader listening that
+    moment lasts long enough for a press to fall into it."""
     player.hand_over("click")
     player.focus_scene(press=True)
     walk(player, note=session.note)
@@ -61,9 +64,9 @@ def processes_with(variable: str) -> list[tuple[int, str]]:
     return found
 
 
-def no_session_bus(game: str, captions: dict) -> list[str]:
-    """The first case; returns what went wrong after the game ended (each is reported). Each item's
-    caption, as its popups showed it with no item selected, goes into `captions`."""
+def no_session_bus(game: str, popups: list) -> list[str]:
+    """The first case; returns what went wrong after the game ended (each is reported). Its popups'
+    checker, which holds each caption as shown with no item selected, goes into `popups`."""
     with Session("no session bus") as session:
         folders = {}
         for folder, variable in FOLDERS.items():
@@ -82,9 +85,10 @@ def no_session_bus(game: str, captions: dict) -> list[str]:
         env["PATH"] = f"{bin_folder}:{env.get('PATH', '/usr/bin:/bin')}"
         env.update({variable: folders[folder] for folder, variable in FOLDERS.items()})
         session.start_game([game], env=env)
-        player = XPlayer(session, x, items=PopupItems(session, captions=captions))
+        popups.append(PopupItems(session))
+        player = XPlayer(session, x, items=popups[0], box_destroyed=True)
         player.open_intro()
-        play(session, x, player)
+        play(session, player)
 
         problems = []
         if os.path.exists(launched):
@@ -109,7 +113,7 @@ def no_session_bus(game: str, captions: dict) -> list[str]:
         return problems
 
 
-def screen_reader_after_the_game(launcher: str, game: str, captions: dict):
+def screen_reader_after_the_game(launcher: str, game: str, earlier: PopupItems | None):
     """The second case: each popup opens with its first item selected, the selected caption read as
     the same item's in the first case."""
     with Session("a screen reader after the game") as session:
@@ -123,7 +127,8 @@ def screen_reader_after_the_game(launcher: str, game: str, captions: dict):
         x = session.x()
         start_session_bus(session)
         session.start_game([game])
-        player = XPlayer(session, x, items=PopupItems(session, selected=True, captions=captions))
+        player = XPlayer(session, x, items=PopupItems(session, selected=True, earlier=earlier),
+                         box_destroyed=True)
         player.open_intro()
         # Now the screen reader: the accessibility bus, and the screen reader's flag on it.
         start_a11y_bus(session, launcher)
@@ -133,18 +138,18 @@ def screen_reader_after_the_game(launcher: str, game: str, captions: dict):
         title = player.game.app.title
         bus.wait("the game's joining the accessibility bus", lambda: bus.application(title))
         print("PASS (a screen reader after the game): the game joined the accessibility bus that started after it")
-        play(session, x, player)
+        play(session, player)
         print("PASS (a screen reader after the game): played to the win")
         print(*player.items.seen, sep="\n")
 
 
 def main(launcher: str, game: str) -> int:
-    captions = {}
+    popups = []
     try:
-        problems = no_session_bus(game, captions)
+        problems = no_session_bus(game, popups)
     except SystemExit as ended:  # reported; the other case is still played
         problems = [ended.code]
-    screen_reader_after_the_game(launcher, game, captions)
+    screen_reader_after_the_game(launcher, game, popups[0] if popups else None)
     return 1 if problems else 0
 
 

@@ -74,6 +74,7 @@ class Band:
     area: Rect  # the rows of the band, its outline included, from edge to edge
     fill: int
     contrast: int  # how far the text's colour is from the fill
+    frame: int | None  # the colour of the rest of the box's frame; None where the band is the whole box
 
 
 def ink(picture: Picture, band: Band | None = None) -> Mask:
@@ -136,49 +137,70 @@ def find_text(bar: Mask, text: Mask) -> tuple[int, int, int]:
     return max(best, 0), total, best_x
 
 
-def framed(picture: Picture) -> bool:
+def framed(picture: Picture, open_right: bool = False) -> bool:
     """Whether the picture is a box drawn with a frame: its outermost pixels all of one colour, and
     that colour not the one most of the inside has. A window shown but not drawn yet shows what was
-    beneath it, which has no such frame."""
+    beneath it, which has no such frame. With `open_right` the right edge is not looked at (text
+    too wide for the box is drawn across it)."""
     w, h = picture.width, picture.height
     if w < 3 or h < 3:
         return False
-    edge = {*picture.row(0), *picture.row(h - 1), *(picture.at(0, y) for y in range(h)),
-            *(picture.at(w - 1, y) for y in range(h))}
+    right = w - 1 if open_right else w
+    edge = {*picture.row(0)[:right], *picture.row(h - 1)[:right], *(picture.at(0, y) for y in range(h)),
+            *(() if open_right else (picture.at(w - 1, y) for y in range(h)))}
     inside = Counter(picture.at(x, y) for y in range(1, h - 1) for x in range(1, w - 1)).most_common(1)[0][0]
     return len(edge) == 1 and inside not in edge
 
 
-def selection(picture: Picture) -> Band | None:
+def selection(picture: Picture, frame: int | None = None) -> Band | None:
     """The band of a selected item in a box drawn with a frame, if it shows one: a run of whole rows
-    whose first and last rows are of one colour and whose first and last columns are of it too,
-    the rest of the box framed in another colour as `framed` asks (its outermost pixels there all of
-    that colour, not the one most of its inside has), and the band filled with a colour that is not
-    the inside's. A box with no selected item, or what was beneath a box not drawn yet, shows none."""
+    whose first and last rows are of one colour and whose left column is of it too, the rest of the
+    box framed in another colour as `framed` asks (its outermost pixels there all of that colour, not
+    the one most of its inside has), and the band filled with a colour that is not the inside's. A
+    box with no selected item, or what was beneath a box not drawn yet, shows none. Given the colour
+    of such boxes' frames (`frame`, as an earlier box showed it), a box framed all round in a colour
+    far from that (as far as ink is from its background) is one band: a box of one item, selected. The right edge and the corners are not looked
+    at: a band that reaches beyond a box too narrow for its text is still read (and the text found
+    cut)."""
     w, h = picture.width, picture.height
     if w < 3 or h < 3:
         return None
-    whole = [y for y in range(h) if len(set(picture.row(y))) == 1]
-    for top in whole:
-        outline = picture.at(0, top)
-        for bottom in (y for y in whole if y > top + 1 and picture.at(0, y) == outline):
-            if bottom - top + 1 == h or any({picture.at(0, y), picture.at(w - 1, y)} != {outline}
-                                            for y in range(top + 1, bottom)):
+
+    def band(top: int, bottom: int, edge: int | None) -> Band:
+        filled = Counter(picture.at(x, y) for y in range(top + 1, bottom) for x in range(1, w - 1))
+        fill = filled.most_common(1)[0][0]
+        return Band(Rect(0, top, w, bottom - top + 1), fill, max(distance(colour, fill) for colour in filled), edge)
+
+    if frame is not None and framed(picture, open_right=True) and distance(picture.at(0, 1), frame) > INK:
+        return band(0, h - 1, None)
+    even = []  # each row's colour where the row (its corners left out) is of one colour, else None
+    for y in range(h):
+        colours = set(picture.row(y)[1:w - 1])
+        even.append(colours.pop() if len(colours) == 1 else None)
+    for top in range(h):
+        outline = even[top]
+        if outline is None:
+            continue
+        for bottom in (y for y in range(top + 2, h) if even[y] == outline):
+            if bottom - top + 1 == h or any(picture.at(0, y) != outline for y in range(top + 1, bottom)):
                 continue
             rest = [y for y in range(h) if not top <= y <= bottom]
-            edge = {*(picture.at(0, y) for y in rest), *(picture.at(w - 1, y) for y in rest),
-                    *(picture.row(0) if 0 in rest else ()), *(picture.row(h - 1) if h - 1 in rest else ())}
+            edge = {*(picture.at(0, y) for y in rest), *(picture.row(0)[:w - 1] if 0 in rest else ()),
+                    *(picture.row(h - 1)[:w - 1] if h - 1 in rest else ())}
             inner = [y for y in rest if 0 < y < h - 1]
             if len(edge) != 1 or outline in edge or not inner:
                 continue
             inside = Counter(picture.at(x, y) for y in inner for x in range(1, w - 1)).most_common(1)[0][0]
-            filled = Counter(picture.at(x, y) for y in range(top + 1, bottom) for x in range(1, w - 1))
-            fill = filled.most_common(1)[0][0]
-            if inside in edge or fill == inside:
-                continue
-            contrast = max(distance(colour, fill) for colour in filled)
-            return Band(Rect(0, top, w, bottom - top + 1), fill, contrast)
+            found = band(top, bottom, edge.pop())
+            if inside != found.frame and found.fill != inside:
+                return found
     return None
+
+
+def crossed(picture: Picture) -> bool:
+    """Whether anything crosses a framed box's right edge: the rows where it is not the colour of the
+    left edge (the frame, or a selected band's outline)."""
+    return any(picture.at(0, y) != picture.at(picture.width - 1, y) for y in range(1, picture.height - 1))
 
 
 def drawn(picture: Picture) -> bool:

@@ -49,17 +49,19 @@ class PopupItems:
 
     selected:  whether each popup opens with its first item selected, as it does while a screen
                reader listens; a popup that shows another selection, or none once drawn, fails
-    captions:  each item's caption as first seen, shared with an earlier game's (a caption selected
-               then reads as it did unselected there)
+    earlier:   the PopupItems of an earlier game, whose captions and popups' frame these are held
+               to (a caption selected here reads as it did unselected there)
     """
 
-    def __init__(self, session: Session, selected: bool = False, captions: dict[str, pixels.Mask] | None = None):
+    def __init__(self, session: Session, selected: bool = False, earlier: "PopupItems | None" = None):
         self.session = session
         self.selected = selected
-        self.captions = {} if captions is None else captions
+        # Each item's caption as first seen, and the colour of the popups' frame.
+        self.captions: dict[str, pixels.Mask] = earlier.captions if earlier else {}
+        self.frame: int | None = earlier.frame if earlier else None
         self.seen: list[str] = []  # what each popup showed
 
-    def read(self, picture, what: str) -> tuple[list[Rect], pixels.Mask, pixels.Band | None]:
+    def read(self, picture, what: str) -> tuple[list[Rect], pixels.Mask, pixels.Band | None, bool]:
         """The popup's lines of text, once it has been drawn: a window is shown before it is drawn,
         and until then shows what was beneath it or nothing. The reading counts once the popup shows
         its frame (where an item is selected, the rest of its frame and the item's band) and two
@@ -71,12 +73,15 @@ class PopupItems:
         def settled():
             nonlocal last
             shown = picture()
-            band = pixels.selection(shown)
-            if not band and not pixels.framed(shown):
+            # Its right edge is looked at once it is read: a caption too wide crosses it.
+            # A popup of one item, selected, is one band: told by the frame of the popups before.
+            band = pixels.selection(shown, self.frame if self.selected else None)
+            if not band and not pixels.framed(shown, open_right=True):
                 last = None
                 return None
             mask = pixels.ink(shown, band)
-            reading = (tuple(pixels.lines_of_text(mask)), mask, band)
+            frame = band.frame if band else shown.at(0, 0)
+            reading = (tuple(pixels.lines_of_text(mask)), mask, band, pixels.crossed(shown), frame)
             same = last is not None and reading == last
             last = reading
             # Selected, the popup is read once its selection shows; a selection where none belongs
@@ -90,20 +95,25 @@ class PopupItems:
             return f"it shows {len(last[0])} lines of text, {selected}"
 
         first = " with its first item selected" if self.selected else ""
-        lines, mask, band = self.session.wait(f"{what} being drawn{first}", settled, look_again=0.05, seen=seen)
-        return list(lines), mask, band
+        lines, mask, band, crossed, frame = self.session.wait(f"{what} being drawn{first}", settled,
+                                                              look_again=0.05, seen=seen)
+        if self.frame is None:
+            self.frame = frame  # as the first popup drawn shows it (None where it is one band)
+        return list(lines), mask, band, crossed
 
     def check(self, picture, step: Choose, menu: str, place=lambda: None) -> list[Rect]:
         """Reads the popup and fails at once unless it shows the step's items; returns its lines
         (each the bounds of a caption's ink within the popup)."""
-        lines, mask, band = self.read(picture, f"the {menu} popup")
+        lines, mask, band, crossed = self.read(picture, f"the {menu} popup")
         where = place()
         seen = (f"the {menu} popup{f' at {where}' if where else ''}, {mask.width}x{mask.height}, shows"
                 f" {len(lines)} lines of text ({', '.join(f'{r.height} px high at y {r.top}' for r in lines)})"
                 f"{f', rows {band_rows(band)} selected' if band else ''}")
         self.seen.append(seen)
         if band and not self.selected:
-            fail(f"{seen}; no item should be selected as it opens")
+            fail(f"{seen}; no item should be selected as it opens"
+                 + (f" (framed in another colour all round than earlier popups, #{self.frame:06x})"
+                    if band.frame is None else ""))
         if len(lines) != step.count:
             fail(f"{seen}; the walkthrough (line {step.line}) expects {step.count}: {', '.join(step.items)}")
         if band:
@@ -115,6 +125,8 @@ class PopupItems:
             if line.left < 3 or line.left + line.width > mask.width - 3:
                 fail(f"{seen}; a caption is cut at the popup's edge: ink at x {line.left} to "
                      f"{line.left + line.width} of {mask.width}")
+        if crossed:
+            fail(f"{seen}; something crosses its right edge, which is not its frame")
         pitch = mask.height / step.count
         for n, line in enumerate(lines):
             if abs(line.top + line.height / 2 - pitch * (n + 0.5)) > pitch / 4:
@@ -144,11 +156,15 @@ class XPlayer:
     on_box:    called with (window, Box) before a box is answered
     on_popup:  called with (window, Choose) once a popup has been checked, before its item is chosen
     items:     the PopupItems that checks each popup (by default one of its own, no item selected)
+    box_destroyed: after each box, waits until its window is destroyed, not only off the screen: the
+               game destroys it as the handler that showed it goes on, and a press that comes before
+               (the box gone from the screen, the handler not yet resumed) runs no handler, as it
+               would run inside the one still waiting
     """
 
     def __init__(self, session: Session, x: XConnection, game: Walkthrough | None = None, scale: float = 1.0,
                  placement: str = "exact", press_after_focus: bool = False, on_box=None, on_popup=None,
-                 items: PopupItems | None = None):
+                 items: PopupItems | None = None, box_destroyed: bool = False):
         self.session = session
         self.x = x
         self.game = game or load()
@@ -161,6 +177,7 @@ class XPlayer:
         self.slack = 0 if float(scale).is_integer() else 1
         self.intro = self.scene = None
         self.items = items or PopupItems(session)
+        self.box_destroyed = box_destroyed
 
     # --- Places.
 
@@ -311,6 +328,9 @@ class XPlayer:
         self.wait_keyboard(window, f"the box '{step.title}' taking the keyboard")
         self.x.key("Return")
         self.x.wait_gone(window, f"the box '{step.title}' closing")
+        if self.box_destroyed:
+            self.session.wait(f"the box '{step.title}' destroyed", lambda: self.x.known[window].destroyed,
+                              alive=False, seen=self.x.describe)
 
     # --- The end.
 
