@@ -21,6 +21,6 @@ cmake -S "$root/bench" -B "$build/web-bare" -G Ninja -DCMAKE_BUILD_TYPE=Release 
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 cmake --build "$build/web-bare" --parallel "${JOBS:-4}" >"$build/web-bare-build.log" 2>&1 ||
     { tail -n 40 "$build/web-bare-build.log" >&2; exit 1; }
-echo "Game at $(git -C "$root" describe --always --dirty); $(chromium --version); $(emcc --version | head -n1)"
+echo "Game at $(git -C "$root" describe --always --dirty); $(chromium --version 2>/dev/null); $(emcc --version | head -n1)"
 PYTHONPATH=$root/tests/driver exec /usr/bin/python3 "$root/bench/web.py" "$root/build-web/page" doreruda \
     "$build/web-bare/page" bare
