@@ -236,27 +236,19 @@ class Clipboard:
         return (value if isinstance(value, bytes) else bytes(value)).decode("utf-8", "replace").replace("\r", "")
 
     def copy(self, x, *chords: str, want: str | None = None, what: str = "a copy") -> str:
-        """Presses the key chords (x.key names: "ctrl+c", "shift+End") one after the other, and waits
-        for the copy they make: the clipboard's next owner, holding `want` if given, else any text.
-        A program may take the clipboard more than once for one copy: each new owner is read."""
+        """Presses the key chords (x.key names: "ctrl+c", "shift+End") one after the other, waits for
+        the copy they make (the clipboard's next owner) and returns its text; with `want`, fails at
+        once unless that is the text."""
         self.take_in()
-        seen_changes = start = self.changes
-        held = None
+        start = self.changes
         for chord in chords:
             x.key(chord)
-
-        def copied():
-            nonlocal seen_changes, held
-            if self.changes == seen_changes:
-                return None
-            seen_changes = self.changes
-            held = self.read()
-            if want is None:
-                return held or None
-            return held if held == want else None
-        text = self.session.wait(
-            f"{what} on the clipboard after {' '.join(chords)}", copied,
-            seen=lambda: f"the clipboard changed owner {self.changes - start} times and holds {held!r}"
-                         + ("" if want is None else f", expected {want!r}"))
+        self.session.wait(f"{what} on the clipboard after {' '.join(chords)}", lambda: self.changes > start,
+                          seen=lambda: "the clipboard has no new owner")
+        text = self.read()
         self.session.note(f"{what} copied (the clipboard changed owner {self.changes - start} times)")
+        if text is None:
+            fail(f"{what}: the clipboard's new owner gives no text")
+        if want is not None and text != want:
+            fail(f"{what}: the clipboard holds {text!r}, expected {want!r}")
         return text
