@@ -23,6 +23,7 @@ import pwd
 import select
 import signal
 import subprocess
+import time
 
 from Xlib import X
 from Xlib.ext import xfixes
@@ -37,6 +38,8 @@ WINE_WRITES = (".wine", ".local/share/applications", ".local/share/icons", ".loc
 # Making a prefix, installing or removing a program under load takes longer than any wait on a
 # window; a Wine program that has not ended by then hangs.
 RUN_PATIENCE = 10 * PATIENCE
+# How often a request for the clipboard's text is made again while it goes unanswered.
+ASK_AGAIN = 1.0
 
 
 def newer(path: str, since: int) -> str | None:
@@ -192,12 +195,12 @@ class Clipboard:
         self.selection = self.display.intern_atom("CLIPBOARD")
         self.text_type = self.display.intern_atom("UTF8_STRING")
         self.incr = self.display.intern_atom("INCR")
-        self.into = self.display.intern_atom("QUIB_DRIVER_CLIPBOARD")
+        self.reads = 0
         self.window = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
         self.display.xfixes_select_selection_input(root, self.selection, xfixes.XFixesSetSelectionOwnerNotifyMask)
         self.display.sync()
         self.changes = 0  # how many times the clipboard has had a new owner
-        self.answer = None  # the owner's answer to the last request: the property, or 0 if refused
+        self.answers: set[int] = set()  # the properties the owner answered with (0: refused)
         session.listen(self.display.fileno(), self.take_in)
         # Closed with the session's X connections, before its X servers end.
         session._x.append(self)
@@ -216,18 +219,36 @@ class Clipboard:
                     and event.selection == self.selection):
                 self.changes += 1
             elif event.type == X.SelectionNotify and event.requestor.id == self.window.id:
-                self.answer = event.property
+                self.answers.add(event.property)
 
     def read(self) -> str | None:
-        """The clipboard's text as its owner gives it now; None if it has no owner or no text."""
-        self.answer = None
-        self.window.delete_property(self.into)
-        self.window.convert_selection(self.selection, self.text_type, self.into, X.CurrentTime)
-        self.display.flush()
-        self.session.wait("the clipboard's owner giving its text", lambda: self.answer is not None)
-        if not self.answer:
+        """The clipboard's text as its owner gives it now; None if it has no owner or no text. Wine's
+        clipboard at times leaves its answer unsent until it next has something to do for the X
+        server (under load its trace said it had sent it, and none came): the request is made again
+        each second until one is answered. Each reading has a property of its own, so that a late
+        answer to an earlier one is not taken for its own."""
+        self.reads += 1
+        into = self.display.intern_atom(f"QUIB_DRIVER_CLIPBOARD_{self.reads}")
+        self.answers.clear()
+        asked, last = 0, 0.0
+
+        def answered():
+            nonlocal asked, last
+            if into in self.answers or 0 in self.answers:
+                return True
+            if time.monotonic() - last >= ASK_AGAIN:
+                self.window.convert_selection(self.selection, self.text_type, into, X.CurrentTime)
+                self.display.flush()
+                asked, last = asked + 1, time.monotonic()
+            return False
+        self.session.wait("the clipboard's owner giving its text", answered, look_again=ASK_AGAIN,
+                          seen=lambda: f"{asked} requests went unanswered")
+        if asked > 1:
+            self.session.note(f"the clipboard's owner answered after {asked} requests")
+        if into not in self.answers:
             return None
-        reply = self.window.get_full_property(self.into, X.AnyPropertyType)
+        reply = self.window.get_full_property(into, X.AnyPropertyType)
+        self.window.delete_property(into)
         if reply is None:
             return None
         if reply.property_type == self.incr:
