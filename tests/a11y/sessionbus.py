@@ -9,7 +9,7 @@
 - A session bus, and a screen reader that comes after the game (the accessibility bus started and
   a screen reader announced once the intro is shown): the game joins the accessibility bus, as it
   always did, and then plays to the win, each popup checked as it opens with its first item
-  selected for the screen reader.
+  selected for the screen reader, and leaves no process behind.
 
     sessionbus.py AT_SPI_BUS_LAUNCHER DORERUDA
 """
@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from quibdriver.atspi import Bus, set_flags, start_a11y_bus, start_session_bus  # noqa: E402
 from quibdriver.play import PopupItems, XPlayer, walk  # noqa: E402
-from quibdriver.session import Session  # noqa: E402
+from quibdriver.session import Session, fail  # noqa: E402
 
 # The variables that would lead the game to a bus, or turn its bridge on, whatever the case sets.
 BUS_VARIABLES = ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
@@ -64,6 +64,18 @@ def processes_with(variable: str) -> list[tuple[int, str]]:
     return found
 
 
+def left_behind(variable: str) -> list[str]:
+    """The processes of the game's still running (each ended), by a line of the game's environment."""
+    left = []
+    for pid, command in processes_with(variable):
+        left.append(f"a process of the game's is left: {pid} {command}")
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    return left
+
+
 def no_session_bus(game: str, popups: list) -> list[str]:
     """The first case; returns what went wrong after the game ended (each is reported). Its popups'
     checker, which holds each caption as shown with no item selected, goes into `popups`."""
@@ -99,12 +111,7 @@ def no_session_bus(game: str, popups: list) -> list[str]:
                              for top, dirs, files in os.walk(path) for name in dirs + files)
             if written:
                 problems.append(f"the game wrote into its {folder} folder: {', '.join(written[:5])}")
-        for pid, command in processes_with(f"HOME={folders['home']}"):
-            problems.append(f"a process of the game's is left: {pid} {command}")
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+        problems += left_behind(f"HOME={folders['home']}")
         for problem in problems:
             print(f"FAIL (no session bus): {problem}", file=sys.stderr)
         if not problems:
@@ -126,7 +133,8 @@ def screen_reader_after_the_game(launcher: str, game: str, earlier: PopupItems |
         session.start_xvfb()
         x = session.x()
         start_session_bus(session)
-        session.start_game([game])
+        # What the game starts carries this; what the buses start for it does not.
+        session.start_game([game], env={**session.env, "QUIB_GAME_OF": session.work})
         player = XPlayer(session, x, items=PopupItems(session, selected=True, earlier=earlier),
                          box_destroyed=True)
         player.open_intro()
@@ -139,7 +147,10 @@ def screen_reader_after_the_game(launcher: str, game: str, earlier: PopupItems |
         bus.wait("the game's joining the accessibility bus", lambda: bus.application(title))
         print("PASS (a screen reader after the game): the game joined the accessibility bus that started after it")
         play(session, player)
-        print("PASS (a screen reader after the game): played to the win")
+        left = left_behind(f"QUIB_GAME_OF={session.work}")
+        if left:
+            fail("; ".join(left))
+        print("PASS (a screen reader after the game): played to the win, and left no process")
         print(*player.items.seen, sep="\n")
 
 
