@@ -134,7 +134,10 @@ def screen_reader_after_the_game(launcher: str, game: str, earlier: PopupItems |
         x = session.x()
         start_session_bus(session)
         # What the game starts carries this; what the buses start for it does not.
-        session.start_game([game], env={**session.env, "QUIB_GAME_OF": session.work})
+        env = {**session.env, "QUIB_GAME_OF": session.work}
+        if os.environ.get("QUIB_LISTENED_ASAN_OPTIONS"):  # a sanitizers' build (CMakeLists.txt says why)
+            env["ASAN_OPTIONS"] = os.environ["QUIB_LISTENED_ASAN_OPTIONS"]
+        session.start_game([game], env=env)
         player = XPlayer(session, x, items=PopupItems(session, selected=True, earlier=earlier),
                          box_destroyed=True)
         player.open_intro()
