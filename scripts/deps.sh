@@ -14,7 +14,7 @@ package=("${play[@]}" build-essential dpkg-dev debhelper file)
 test=("${package[@]}" autopkgtest xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
     fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng
-    wine wine64 icoutils python3-pefile xclip unzip python3-xlib osslsigncode openssl chromium python3-websocket
+    wine wine64 icoutils python3-pefile python3-xlib osslsigncode openssl chromium python3-websocket
     python3-pil)
 windows=("${play[@]}" ninja-build perl g++-mingw-w64-x86-64-posix dpkg-dev xz-utils nsis osslsigncode)
 web=("${play[@]}" ninja-build perl dpkg-dev xz-utils emscripten brotli zip chromium python3-websocket python3-pil)
