@@ -270,7 +270,24 @@ def drag_minimized(session: Session, x, player: XPlayer):
     held = next(number for number, step in enumerate(GAME.steps)
                 if isinstance(step, Things) and any(name.endswith("in the inventory") for name in step.names))
     picked = next(number for number in range(held, len(GAME.steps)) if isinstance(GAME.steps[number], Box))
+    # Where the last box stood (with its frame), in the scene's pixels: the scene must have drawn
+    # itself there again before its picture is saved, or the saved picture holds the box.
+    covered = None
+
+    def remember_the_box(box: int, step: Box):
+        nonlocal covered
+        at, place = x.geometry(box), x.geometry(scene)
+        left, right, top, bottom = x.frame_extents(box) or (0, 0, 0, 0)
+        x0, y0 = max(at.left - left, place.left), max(at.top - top, place.top)
+        x1 = min(at.left + at.width + right, place.left + place.width)
+        y1 = min(at.top + at.height + bottom, place.top + place.height)
+        covered = Rect(x0 - place.left, y0 - place.top, max(0, x1 - x0), max(0, y1 - y0))
+        x.drawn_areas[scene] = []
+    player.on_box = remember_the_box
     walk(player, boxes=sum(isinstance(step, Box) for step in GAME.steps[:picked + 1]), note=session.note)
+    player.on_box = None
+    session.wait("the scene drawn again where the last box stood", lambda: x.drawn_over(scene, covered),
+                 seen=lambda: f"the box stood at {covered}; drawn since: {x.drawn_areas.get(scene)}")
     slot = next(thing for name, thing in GAME.things.items() if name.endswith("in the inventory")).rect
     turns = GAME.things[GAME.turning].rect
     x.move(1500, 1100)

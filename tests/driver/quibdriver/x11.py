@@ -105,6 +105,8 @@ class XConnection:
         # DAMAGE tells when a window is drawn on; a server without it leaves waits to look again.
         self.damage_event = None
         self.drawings: dict[int, int] = {}
+        # The rectangles drawn on each watched window (in its own pixels), until a test clears them.
+        self.drawn_areas: dict[int, list[Rect]] = {}
         if self.display.has_extension("DAMAGE"):
             self.display.damage_query_version()
             self.damage_event = self.display.extension_event.DamageNotify
@@ -153,6 +155,8 @@ class XConnection:
         kind = event.type
         if self.damage_event is not None and kind == self.damage_event:
             self.drawings[event.drawable.id] = self.drawings.get(event.drawable.id, 0) + 1
+            area = event.area
+            self.drawn_areas.setdefault(event.drawable.id, []).append(Rect(area.x, area.y, area.width, area.height))
             return
         if kind == X.CreateNotify:
             self._track(event.window.id, event.parent.id)
@@ -412,6 +416,22 @@ class XConnection:
             self.resource(window).damage_create(damage.DamageReportRawRectangles)
         except GONE:
             pass
+
+    def drawn_over(self, window: int, area: Rect) -> bool:
+        """Whether every pixel of `area` (in the window's pixels) has been drawn on since the window's
+        drawn_areas were last cleared."""
+        left, right = area.left, area.left + area.width
+        for y in range(area.top, area.top + area.height):
+            spans = sorted((r.left, r.left + r.width) for r in self.drawn_areas.get(window, [])
+                           if r.top <= y < r.top + r.height)
+            reached = left
+            for start, end in spans:
+                if start > reached:
+                    break
+                reached = max(reached, end)
+            if reached < right:
+                return False
+        return True
 
     def grab(self, area: Rect) -> Picture:
         """The screen's pixels in this rectangle (from the root window: what is shown there)."""
