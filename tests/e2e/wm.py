@@ -94,8 +94,11 @@ class Frames:
 
             # Shown but not given the focus (the window manager may hold it back from a window that
             # comes while another goes): the reference asks for it, as its title is read as focused.
+            # The keyboard's focus comes first; the window manager calls the window active, and draws
+            # its frame as focused, only once it has seen the focus arrive: until then the title bar
+            # still shows the unfocused title, steady enough under load for two readings to agree.
             def focused():
-                if self.x.focus() == window.id:
+                if self.x.focus() == window.id and self.x.active() == window.id:
                     return True
                 self.x.activate(window.id)
                 return False
