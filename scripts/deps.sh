@@ -11,7 +11,7 @@ set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core python3-fonttools)
 package=("${play[@]}" build-essential dpkg-dev debhelper file)
-test=("${package[@]}" autopkgtest xvfb xauth xdotool x11-utils openbox weston xwayland qt6-wayland libx11-dev binutils-mingw-w64-x86-64
+test=("${package[@]}" autopkgtest xvfb xauth openbox weston xwayland qt6-wayland binutils-mingw-w64-x86-64
     fonts-liberation2 desktop-file-utils appstream appstream-compose valgrind clang-format git lintian
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng
     wine wine64 icoutils python3-pefile python3-xlib osslsigncode openssl chromium python3-websocket

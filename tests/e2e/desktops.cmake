@@ -1,7 +1,7 @@
 # The real doreruda on real desktops: with the toolkit's own options and other arguments on its
 # command line, without any display, under a window manager (openbox) and on a Wayland compositor
-# (weston), natively and through XWayland. Included from tests/e2e/CMakeLists.txt once Xvfb,
-# xdotool and xwininfo are there.
+# (weston), natively and through XWayland. Included from tests/e2e/CMakeLists.txt once Xvfb and the
+# desktop driver's Python are there.
 
 # No display at all, or a toolkit that cannot start or draw: one line and status 1.
 add_test(NAME e2e_no_display COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/nodisplay.py $<TARGET_FILE:doreruda>)
@@ -50,13 +50,6 @@ if(QUIB_OPENBOX)
              COMMAND ${QUIB_DRIVER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/wm.py $<TARGET_FILE:doreruda> ${CMAKE_BINARY_DIR} win)
     set_tests_properties(e2e_openbox_win_title11 PROPERTIES TIMEOUT 90
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb;QUIB_E2E_TITLE_POINTS=11")
-endif()
-# What the Wine test reads off the screen.
-quib_find_test_tool(QUIB_XPROP PROGRAM xprop PACKAGE x11-utils FOR "the window-manager tests")
-quib_find_test_tool(QUIB_XMESSAGE PROGRAM xmessage PACKAGE x11-utils FOR "the window-manager tests")
-if(QUIB_OPENBOX AND QUIB_XPROP AND QUIB_XMESSAGE)
-    add_executable(xframe xframe.cpp)
-    target_link_libraries(xframe PRIVATE X11::X11 quib_warnings quib_sanitizers)
 endif()
 
 # On a Wayland compositor: weston nested in Xvfb, the game natively (Qt's Wayland plugin) and
