@@ -3,6 +3,7 @@
 # of the installed qt6-base-dev, so that the Qt built from it is the very version whose tools (moc,
 # rcc, uic from qt6-base-dev-tools) the build runs on this machine. Where apt has no deb-src entry it
 # adds one (the same URIs, suites and components as the binary entries) as root, or says how to.
+# qt_build_once builds such a Qt once into the cache, build_with_qt builds the game against it.
 
 qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 qt_version=${qt_package_version%%+*}
@@ -49,4 +50,15 @@ qt_build_once() {
             echo "Qt for $1 built in $(($(date +%s) - start)) s"
         fi
     ) 9>"$cache/lock-$key"
+}
+
+# build_with_qt PRESET: configures and builds the game's build tree of that preset, build-PRESET,
+# against the Qt in $qt. A tree made with another Qt starts afresh: its cache names that Qt's files.
+build_with_qt() {
+    local fresh=()
+    if [[ -f build-$1/CMakeCache.txt ]] && ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "build-$1/CMakeCache.txt"; then
+        fresh=(--fresh)
+    fi
+    cmake --preset "$1" "${fresh[@]}" >/dev/null
+    cmake --build --preset "$1" --parallel "${QUIB_JOBS:-$(nproc)}"
 }

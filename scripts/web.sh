@@ -85,10 +85,5 @@ qt_build_once WebAssembly
 
 # --- The game ----------------------------------------------------------------------------------------
 export QUIB_WEB_QT=$qt
-fresh=()
-if [[ -f build-web/CMakeCache.txt ]] && ! grep -qF "$qt/" build-web/CMakeCache.txt; then
-    fresh=(--fresh)
-fi
-cmake --preset web "${fresh[@]}" >/dev/null
-cmake --build --preset web --parallel "${QUIB_JOBS:-$(nproc)}"
+build_with_qt web
 echo "Built build-web/ and build-web/doreruda-*-web.zip"

@@ -84,13 +84,7 @@ qt_build_once Windows
 
 # --- The game ----------------------------------------------------------------------------------------
 export QUIB_WINDOWS_QT=$qt
-# A build tree made with another Qt starts afresh: its cache names that Qt's files.
-fresh=()
-if [[ -f build-windows/CMakeCache.txt ]] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" build-windows/CMakeCache.txt; then
-    fresh=(--fresh)
-fi
-cmake --preset windows "${fresh[@]}" >/dev/null
-cmake --build --preset windows --parallel "${QUIB_JOBS:-$(nproc)}"
+build_with_qt windows
 # Signed before it is packed, when QUIB_SIGN_CERT and QUIB_SIGN_KEY name a certificate and its key
 # (dist/windows/sign.sh); the installer target signs the installer and its uninstaller the same way.
 dist/windows/sign.sh build-windows/doreruda.exe
