@@ -285,7 +285,7 @@ def drag_minimized(session: Session, x, player: XPlayer):
         x1 = min(at.left + at.width + right, place.left + place.width)
         y1 = min(at.top + at.height + bottom, place.top + place.height)
         covered = Rect(x0 - place.left, y0 - place.top, max(0, x1 - x0), max(0, y1 - y0))
-        x.drawn_areas[scene] = []
+        x.note_drawn_areas(scene)
     player.on_box = remember_the_box
     walk(player, boxes=sum(isinstance(step, Box) for step in GAME.steps[:picked + 1]), note=session.note)
     player.on_box = None

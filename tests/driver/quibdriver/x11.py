@@ -105,7 +105,8 @@ class XConnection:
         # DAMAGE tells when a window is drawn on; a server without it leaves waits to look again.
         self.damage_event = None
         self.drawings: dict[int, int] = {}
-        # The rectangles drawn on each watched window (in its own pixels), until a test clears them.
+        # The rectangles drawn on a watched window (in its own pixels) since a test asked, by
+        # `note_drawn_areas`; only such windows keep them.
         self.drawn_areas: dict[int, list[Rect]] = {}
         if self.display.has_extension("DAMAGE"):
             self.display.damage_query_version()
@@ -155,8 +156,9 @@ class XConnection:
         kind = event.type
         if self.damage_event is not None and kind == self.damage_event:
             self.drawings[event.drawable.id] = self.drawings.get(event.drawable.id, 0) + 1
-            area = event.area
-            self.drawn_areas.setdefault(event.drawable.id, []).append(Rect(area.x, area.y, area.width, area.height))
+            areas = self.drawn_areas.get(event.drawable.id)
+            if areas is not None:
+                areas.append(Rect(event.area.x, event.area.y, event.area.width, event.area.height))
             return
         if kind == X.CreateNotify:
             self._track(event.window.id, event.parent.id)
@@ -417,9 +419,13 @@ class XConnection:
         except GONE:
             pass
 
+    def note_drawn_areas(self, window: int):
+        """Keeps the rectangles drawn on a watched window from now on, forgetting earlier ones."""
+        self.drawn_areas[window] = []
+
     def drawn_over(self, window: int, area: Rect) -> bool:
-        """Whether every pixel of `area` (in the window's pixels) has been drawn on since the window's
-        drawn_areas were last cleared."""
+        """Whether every pixel of `area` (in the window's pixels) has been drawn on since
+        `note_drawn_areas(window)`."""
         left, right = area.left, area.left + area.width
         for y in range(area.top, area.top + area.height):
             spans = sorted((r.left, r.left + r.width) for r in self.drawn_areas.get(window, [])
