@@ -269,8 +269,10 @@ void Driver::damaged(TopLevel &window, const XDamageNotifyEvent &damage)
                 ++window.covered;
             }
         }
-    if (window.covered == long(window.w) * window.h)
+    if (window.covered == long(window.w) * window.h) {
         window.paintedAt = at;
+        note(at, "painted 0x%lx %dx%d", window.id, window.w, window.h);
+    }
 }
 
 void Driver::handle(XEvent &event)
