@@ -1,6 +1,7 @@
 #include <forms/menu.h>
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 
 namespace forms {
@@ -46,6 +47,8 @@ QMenu *Menu::popup() const
         popup_ = new QMenu(caption_, owner_);
         // Screen readers name the popup after its menu.
         popup_->setAccessibleName(caption_);
+        // No icon of its window's: no desktop shows one on a popup.
+        popup_->setWindowIcon(QIcon());
         for (const MenuItem &item : items_)
             popup_->addAction(item.action());
     }

@@ -31,12 +31,11 @@ Program::Program(AppDescription description) : description_(std::move(descriptio
     // Windows end the program through unload(), which knows about hidden but loaded windows.
     QApplication::setQuitOnLastWindowClosed(false);
     applyLook(description_.fonts, description_.fontFamily);
-    if (!description_.icon.isEmpty()) {
-        QIcon icon;
-        for (const QImage &size : description_.icon)
-            icon.addPixmap(QPixmap::fromImage(size));
-        QApplication::setWindowIcon(icon);
-    }
+    // The program's icon stands on its windows' frames, and on their boxes', which take their
+    // window's. It is not Qt's icon for every window: a popup would carry it too, sent to the display
+    // with each popup's first opening, though no desktop shows a popup's icon.
+    for (const QImage &size : description_.icon)
+        icon_.addPixmap(QPixmap::fromImage(size));
     QStringList texts;
     for (const WindowType &window : description_.windows) {
         if (window.definition.name.isEmpty())
@@ -75,6 +74,7 @@ Form &Program::form(const QString &name)
     if (it == forms_.end()) {
         FormHost &host = *this;
         it = forms_.emplace(name, std::make_unique<Form>(host, type(name))).first;
+        it->second->setWindowIcon(icon_);
     }
     return *it->second;
 }

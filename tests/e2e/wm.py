@@ -5,7 +5,8 @@ driven by real pointer and key events through the frames the window manager draw
     wm.py DORERUDA BUILD_DIR SCENARIO
     SCENARIO: win          both windows framed, captioned, at their places, with the icon; WM_CLASS
                            names the installed desktop entry; every box a modal transient above the
-                           scene with its whole title in its title bar; the win ends with status 0
+                           scene with the icon and its whole title in its title bar, every popup
+                           without an icon; the win ends with status 0
               maximize     the scene maximized and restored through its title bar keeps its picture
                            in place with white beyond; its close box ends the game with status 0
               close-intro  the intro's close box ends the game with status 0
@@ -58,13 +59,26 @@ class Frames:
         caption = self.x.property(window, "_NET_WM_VISIBLE_NAME", self.x.atom("UTF8_STRING"))
         if caption != GAME.title:
             fail(f"window 0x{window:x}'s frame shows the caption '{caption}', not '{GAME.title}'")
+        self.expect_icon(window)
+
+    def icon_sizes(self, window: int) -> list[tuple[int, int]]:
         icon = self.x.property(window, "_NET_WM_ICON", Xatom.CARDINAL) or []
         sizes, at = [], 0
         while at + 2 <= len(icon):
             sizes.append((icon[at], icon[at + 1]))
             at += 2 + icon[at] * icon[at + 1]
-        if (32, 32) not in sizes:
-            fail(f"window 0x{window:x} carries no 32 x 32 icon (icons: {sizes})")
+        return sizes
+
+    def expect_icon(self, window: int):
+        """The game's icon, in both its sizes, for the frame's title bar and the task list."""
+        sizes = self.icon_sizes(window)
+        if (16, 16) not in sizes or (32, 32) not in sizes:
+            fail(f"window 0x{window:x} carries no 16 x 16 and 32 x 32 icon (icons: {sizes})")
+
+    def check_popup(self, window: int, step):
+        """A popup carries no icon: no window manager frames it or lists it."""
+        if self.icon_sizes(window):
+            fail(f"the popup of '{step.thing}' carries an icon ({self.icon_sizes(window)})")
 
     def close_box(self, window: int) -> tuple[int, int]:
         """The close box at the right end of the title bar."""
@@ -133,6 +147,7 @@ class Frames:
             fail(f"the box '{name}' is a transient of {transient}, not of the scene 0x{scene:x}")
         if "_NET_WM_STATE_MODAL" not in self.x.wm_state(window):
             fail(f"the box '{name}' is not modal: {self.x.wm_state(window)}")
+        self.expect_icon(window)
         stacking = self.x.stacking()  # from the bottom
         if scene not in stacking or window not in stacking or stacking.index(scene) > stacking.index(window):
             fail(f"the box '{name}' is not above the scene (stacking: {[hex(w) for w in stacking]})")
@@ -216,6 +231,7 @@ def main(game: str, build: str, scenario: str):
             return
 
         player.on_box = frames.check_box
+        player.on_popup = frames.check_popup
         walk(player, note=listening_checked(session))
         player.end_of_game()
         print("PASS: under openbox, framed windows at their places, boxes with their whole titles, the win"

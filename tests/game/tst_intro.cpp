@@ -135,10 +135,10 @@ private slots:
         QCOMPARE(program->description().title, model::kAppTitle);
         QCOMPARE(QCoreApplication::applicationName(), model::kAppTitle);
         QCOMPARE(QCoreApplication::applicationVersion(), QString::fromUtf8(quib::kVersion));
-        // Both windows' frames show the application icon, in its two sizes.
-        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        // The intro's frame shows the application icon, in its two sizes (the scene's, its boxes' and
+        // its popups' are checked on the display, under a window manager).
+        const QList<QSize> sizes = intro().windowIcon().availableSizes();
         QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)), "the icon lacks a size");
-        QVERIFY(intro().windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
     }
 
     // The whole story stands in the box: wrapped between words, no scroll bar, nothing cut off.

@@ -4,6 +4,7 @@
 
 #include <forms/form.h>
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -83,6 +84,7 @@ private:
     template <typename Call> void run(Form &form, Call call);
 
     AppDescription description_;
+    QIcon icon_;
     std::map<QString, std::unique_ptr<Form>> forms_;
     // The windows whose handlers are running, innermost last: a handler waiting in a box or popup lets
     // the handlers of timers run.
