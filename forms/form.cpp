@@ -313,8 +313,14 @@ void Form::hideEvent(QHideEvent *event)
     // intro). Shown again, it would have both made anew.
     constexpr int kReleaseAfterMs = 250;
     QTimer::singleShot(kReleaseAfterMs, this, [this] {
-        if (!isVisible())
-            destroy();
+        if (isVisible())
+            return;
+        destroy();
+        // Qt sends the display what it has queued when it next looks at the display's events, which
+        // a timer does not wake it to do, a posted call does: with this empty one the display ends
+        // the window now, not in the middle of answering the player's next press.
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
     });
 }
 
