@@ -19,7 +19,7 @@ test=("${package[@]}" autopkgtest xvfb xauth openbox weston xwayland qt6-wayland
 windows=("${play[@]}" ninja-build perl g++-mingw-w64-x86-64-posix dpkg-dev xz-utils nsis osslsigncode)
 web=("${play[@]}" ninja-build perl dpkg-dev xz-utils emscripten brotli zip chromium python3-websocket python3-pil)
 art=("${play[@]}" libgif-dev)
-bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind strace dbus-daemon dbus-bin at-spi2-core)
+bench=("${play[@]}" xvfb xauth libx11-dev libxtst-dev libxdamage-dev valgrind strace linux-perf dbus-daemon dbus-bin at-spi2-core)
 
 case "${1:-play}" in
 play) wanted=("${play[@]}") ;;
