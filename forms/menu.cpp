@@ -47,7 +47,7 @@ QMenu *Menu::popup() const
         popup_ = new QMenu(caption_, owner_);
         // Screen readers name the popup after its menu.
         popup_->setAccessibleName(caption_);
-        // No icon of its window's: no desktop shows one on a popup.
+        // No icon: no desktop shows one on a popup. An empty one keeps Qt from taking its window's.
         popup_->setWindowIcon(QIcon());
         for (const MenuItem &item : items_)
             popup_->addAction(item.action());

@@ -32,7 +32,7 @@ class SecondWindow : public QWidget
 public:
     explicit SecondWindow(bool flicker)
     {
-        // Built with the window, as the game builds its menus with the scene window.
+        // Built with the window (the game makes each of its popups when it first opens).
         menu_.addAction(QStringLiteral("Look at"));
         menu_.addAction(QStringLiteral("Pick up"));
         if (flicker) {
