@@ -128,13 +128,13 @@ def traced(folder):
             for line in f:
                 m = line_re.match(line)
                 if m:
-                    tid, when, name, resumed, args, result = m.groups()
+                    tid, when, name, resumed, _, result = m.groups()
                     name = name or resumed
                     main = main or tid  # the first thread to run is the main one
-                    calls.append((float(when), tid == main, name, args, int(result)))
+                    calls.append((float(when), tid == main, name, int(result)))
         for part, start, end in parts:
             counts = collections.Counter()
-            for when, on_main, name, args, result in calls:
+            for when, on_main, name, result in calls:
                 if not start <= when <= end:
                     continue
                 thread = "main" if on_main else "other threads"

@@ -77,8 +77,9 @@ class Frames:
 
     def check_popup(self, window: int, step):
         """A popup carries no icon: no window manager frames it or lists it."""
-        if self.icon_sizes(window):
-            fail(f"the popup of '{step.thing}' carries an icon ({self.icon_sizes(window)})")
+        sizes = self.icon_sizes(window)
+        if sizes:
+            fail(f"the popup of '{step.thing}' carries an icon ({sizes})")
 
     def close_box(self, window: int) -> tuple[int, int]:
         """The close box at the right end of the title bar."""
